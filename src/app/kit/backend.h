@@ -1,0 +1,91 @@
+// What a kit backend supplies: the window and its events, pixels, fonts and audio output.
+// The SDL backend does it for real; the headless one keeps the same books without a window or sound card.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/kit/kit.h"
+
+namespace kit {
+
+// What happened since the last pump.
+struct InputEvents {
+    bool closeRequested = false;
+    bool activityChanged = false;
+    bool active = true;
+    std::vector<int> keysDown;  // key codes that went down, in order (for text fields)
+    std::vector<int> keysUp;
+    bool mouseMoved = false;
+    int mouseX = 0, mouseY = 0;  // in screen pixels (800 x 600), already unscaled from the window
+    std::vector<int> buttonsDown;  // kMouseLeft, kMouseRight, kMouseMiddle
+    std::vector<int> buttonsUp;
+    int wheel = 0;
+    std::string typedUtf8;  // committed text typed since the last pump
+};
+
+// A point of a quad on the draw target, in pixels.
+struct Point {
+    float x = 0, y = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual bool Headless() const = 0;
+    virtual BoxAnswer NativeMessageBox(std::string_view captionUtf8, std::string_view textUtf8,
+                                       BoxButtons buttons, BoxIcon icon, BoxAnswer fallback) = 0;
+    virtual int Init(const StartOptions& options, std::string_view captionUtf8) = 0;  // < 0 failure
+    virtual void Shutdown() = 0;
+    virtual void PumpEvents(InputEvents& out) = 0;
+    virtual void WarpMouse(int x, int y) = 0;
+    virtual void ShowCursor(bool shown) = 0;
+    virtual void SetTextInputActive(bool active) = 0;
+
+    // ---- 2D ----
+    virtual void Clear() = 0;  // the current draw target, to black (transparent for alpha images)
+    virtual void Present() = 0;
+    // True when Present already waits for the display's refresh, so the kit need not pace.
+    virtual bool PacesItself() const = 0;
+    virtual void SetDrawTarget(int image) = 0;  // kScreen or a made image
+    virtual int MakeImage(int w, int h, bool alpha) = 0;
+    virtual int LoadImage(const std::string& diskPath) = 0;
+    // A w x h part of an image as an image of its own sharing the pixels (kInvalid when outside).
+    virtual int SubImage(int image, int x, int y, int w, int h) = 0;
+    virtual void DeleteImage(int image) = 0;
+    virtual bool ImageSize(int image, int& w, int& h) const = 0;
+    // Draws the source rectangle of an image onto the quad (top-left, top-right, bottom-right,
+    // bottom-left), with the current blend and brightness. `transparent` honours the image's alpha.
+    virtual void DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Point quad[4],
+                          bool transparent) = 0;
+    virtual void SetBlend(Blend mode, int alpha) = 0;
+    virtual void SetBright(int r, int g, int b) = 0;
+    virtual void FillRect(float x1, float y1, float x2, float y2, Colour colour) = 0;
+    virtual void DrawLine(float x1, float y1, float x2, float y2, Colour colour) = 0;
+    virtual int MakeFont(int size, int thickness) = 0;
+    virtual void DeleteFont(int font) = 0;
+    virtual void DrawString(int x, int y, std::string_view utf8, Colour colour, int font, int edge) = 0;
+    virtual int StringWidth(std::string_view utf8, int font) = 0;
+    virtual int FontHeight(int font) = 0;
+    virtual int CaptureScreen() = 0;
+    virtual int SaveScreenPng(const std::string& diskPath, int x1, int y1, int x2, int y2) = 0;
+
+    // ---- sound ----
+    virtual int LoadSound(const std::string& diskPath, bool positional, bool streamed) = 0;
+    virtual int DuplicateSound(int sound) = 0;
+    virtual void DeleteSound(int sound) = 0;
+    virtual void PlaySound(int sound, bool loop, bool fromStart) = 0;
+    virtual void StopSound(int sound) = 0;
+    virtual bool SoundPlaying(int sound) = 0;
+    virtual void SetSoundVolume(int sound, int volume) = 0;
+    virtual void SetSoundPosition(int sound, float x, float y, float z) = 0;
+    virtual void SetSoundRadius(int sound, float radius) = 0;
+    virtual void SetListener(float x, float y, float z, float fx, float fy, float fz) = 0;
+    virtual void SetListenerVelocity(float x, float y, float z) = 0;
+    // Called once a frame with the kit's clock: refills streams, ends finished headless sounds.
+    virtual void UpdateAudio(int nowMs) = 0;
+};
+
+}  // namespace kit

@@ -1,0 +1,190 @@
+// The kit: the only door from the game to the window, input, drawing, sound, sockets and the clock.
+// Game code holds plain integer handles (-1 invalid); the kit owns what they name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/kit/keys.h"
+#include "util/random.h"
+
+namespace kit {
+
+class Backend;
+class InputScript;
+class Net;
+class TextInputs;
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr int kInvalid = -1;
+// Draw target meaning "the screen" (the 800 x 600 back buffer that Flip shows).
+constexpr int kScreen = -2;
+
+// All texts handed to the kit are the game's CP932 bytes; all paths are game paths
+// ("Media\Img\Menu\Bar.png"), resolved through util/path.
+struct StartOptions {
+    std::string caption;              // CP932
+    std::string windowClass = "Zelvane Kai";
+    int iconResource = 723;
+    int width = kScreenWidth, height = kScreenHeight, colourBits = 32, refreshRate = 60;
+    bool windowed = true;
+    float soundUnit = 30.0f;          // world units per metre for 3D sound
+    bool compositionOff = true;       // no desktop-composition switch on this platform; kept for the record
+};
+
+struct DateTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+using Colour = std::uint32_t;  // 0x00RRGGBB
+constexpr Colour Rgb(int r, int g, int b) {
+    return (Colour(r & 255) << 16) | (Colour(g & 255) << 8) | Colour(b & 255);
+}
+constexpr int kNoEdge = -1;
+
+enum class Blend { None, Alpha, Add, Sub, Multiply };
+
+enum class Play { Normal, Loop, Background };  // Background: returns at once, plays once
+
+// Buttons of the native message box, shown before the window exists.
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
+enum class BoxIcon { Info, Warning, Error, Question };
+enum class BoxAnswer { Ok, Yes, No, Cancel };
+
+// Text-input field states.
+constexpr int kTextTyping = 0;
+constexpr int kTextDone = 1;      // Enter ended the input
+constexpr int kTextCancelled = 2; // Escape, when cancelling is allowed
+
+// Mouse button bits.
+constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4;
+
+enum class Backends { Sdl, Headless };
+
+// Reports whether the application is active (focused); set with SetActivationHandler.
+using ActivationHandler = std::function<void(bool active)>;
+
+class Kit {
+public:
+    explicit Kit(std::unique_ptr<Backend> backend);
+    ~Kit();
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
+
+    bool Headless() const;
+    // ZV_INPUT_SCRIPT: read the file before Init. Returns false (with a message on stderr) when unreadable.
+    bool UseInputScript(const std::string& diskPath);
+    bool Scripted() const;
+
+    // ---- frame ----
+    // A question before the window exists. Under an input script or headless it answers `fallback`.
+    BoxAnswer NativeMessageBox(std::string_view caption, std::string_view text, BoxButtons buttons,
+                               BoxIcon icon, BoxAnswer fallback);
+    int Init(const StartOptions& options);  // < 0 failure
+    void End();
+    bool Initialised() const;
+    void SetArchiveKey(std::string_view key);
+    void SetActivationHandler(ActivationHandler handler);
+    // Pumps window events and script events. Non-zero when the window is closing.
+    int ProcessMessages();
+    bool CloseRequested() const;
+    void ClearCloseRequest();
+    int NowMs() const;  // milliseconds since Init; frame-based (1000/60 a flip) when headless or scripted
+    DateTime LocalTime() const;
+    void SeedRandom(std::uint32_t seed);
+    int Random(int maxInclusive);  // 0 .. maxInclusive
+    void Wait(int ms);
+    std::uint64_t FrameCount() const;  // flips so far
+
+    // ---- input ----
+    void GetKeys(std::uint8_t out[key::kCount]) const;  // 1 = down
+    int MouseButtons() const;
+    void GetMouse(int& x, int& y) const;
+    void SetMouse(int x, int y);
+    int TakeWheel();  // steps since the last call, positive away from the player
+    void ShowCursor(bool shown);
+    void ClearPendingInput();  // forget keys, buttons, wheel and typed text that are pending
+
+    // Text-input fields: bytes are CP932; typed Japanese is converted.
+    int MakeTextInput(int maxBytes, bool cancelAllowed, bool halfWidthOnly);
+    void DeleteTextInput(int field);
+    void ActivateTextInput(int field);  // kInvalid: no field active
+    int TextInputState(int field) const;  // kTextTyping, kTextDone, kTextCancelled; -1 bad handle
+    std::string TextInputValue(int field) const;
+    void SetTextInputValue(int field, std::string_view text);
+    void DrawTextInput(int field, int x, int y, int font, Colour colour, bool caret);
+
+    // ---- 2D ----
+    void Clear();
+    void Flip();  // shows the screen, paces to 60 Hz when running in real time
+    void SetDrawTarget(int image);  // kScreen or an image made by MakeImage
+    int MakeImage(int w, int h, bool alpha);  // an off-screen image that can be drawn into
+    int LoadImage(std::string_view path);
+    // Splits an image into `count` frames of w x h, row by row, `across` per row. Returns the handles
+    // (kInvalid each when the file is missing or too small).
+    std::vector<int> LoadImageFrames(std::string_view path, int count, int across, int w, int h);
+    void DeleteImage(int image);
+    bool ImageSize(int image, int& w, int& h) const;
+    void DrawImage(int x, int y, int image, bool transparent);
+    void DrawRotated(int cx, int cy, double scale, double angle, int image, bool transparent);
+    void DrawStretched(int x1, int y1, int x2, int y2, int image, bool transparent);
+    void DrawPart(int x, int y, int srcX, int srcY, int w, int h, int image, bool transparent);
+    void SetBlend(Blend mode, int alpha);  // alpha 0..255
+    void SetBright(int r, int g, int b);   // colour multiplier 0..255 of what is drawn next
+    void DrawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled);  // x2, y2 exclusive
+    void DrawLine(int x1, int y1, int x2, int y2, Colour colour);
+    int MakeFont(int size, int thickness);
+    void DeleteFont(int font);
+    void DrawString(int x, int y, std::string_view text, Colour colour, int font, int edge = kNoEdge);
+    int StringWidth(std::string_view text, int font) const;
+    int FontHeight(int font) const;
+    int CaptureScreen();  // a new image holding the current screen (caller deletes)
+    int SaveScreenPng(std::string_view path, int x1, int y1, int x2, int y2);  // 0 ok, -1 failure
+
+    // ---- sound ----
+    int LoadSound(std::string_view path, bool positional, bool streamed = false);
+    int DuplicateSound(int sound);
+    void DeleteSound(int sound);
+    void PlaySound(int sound, Play mode, bool fromStart = true);
+    void StopSound(int sound);
+    bool SoundPlaying(int sound) const;
+    void SetSoundVolume(int sound, int volume);  // 0..255
+    void SetSoundPosition(int sound, float x, float y, float z);
+    void SetSoundRadius(int sound, float radius);
+    void SetListener(float x, float y, float z, float frontX, float frontY, float frontZ);
+    void SetListenerVelocity(float x, float y, float z);
+
+    // ---- network ----
+    Net& Network();
+
+private:
+    void ApplyScriptEvents();
+
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<InputScript> script_;
+    std::unique_ptr<TextInputs> textInputs_;
+    std::unique_ptr<Net> net_;
+    util::Rng rng_;
+    ActivationHandler activation_;
+    bool initialised_ = false;
+    bool closeRequested_ = false;
+    std::uint64_t frames_ = 0;
+    double virtualMs_ = 0.0;
+    std::int64_t startNs_ = 0;
+    std::int64_t nextFlipNs_ = 0;
+    int drawTarget_ = kScreen;
+};
+
+// The backend named by ZV_KIT ("headless"), else the SDL one when it was linked in.
+// The program registers the SDL factory; tests use the headless one.
+using BackendFactory = std::unique_ptr<Backend> (*)();
+void RegisterSdlBackend(BackendFactory factory);
+std::unique_ptr<Kit> MakeKit(Backends which);
+std::unique_ptr<Kit> MakeKitFromEnvironment();
+
+}  // namespace kit

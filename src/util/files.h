@@ -1,0 +1,37 @@
+// File kinds by their first line, the sea-file walk and folder helpers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace util {
+
+// yyyymmdd (the first 8 characters of `date`) plus `days` (may be negative), as yyyymmdd.
+int AddDays(std::string_view date, int days);
+
+constexpr int kFileShip = 0, kFileSea = 1, kFileOther = -1;
+// 0 ship file ("zvShip" or "zvShipE" in the first field), 1 sea file ("zvSea"), -1 otherwise.
+int FileKind(std::string_view gamePath);
+
+// Number of sea files below a folder, recursively.
+int CountSeaFiles(std::string_view folder);
+// The game path of the index-th sea file (from 0) in the same walk order; empty when none.
+std::string NthSeaFile(std::string_view folder, int index);
+
+int CountEntries(std::string_view folder);
+struct NthEntryResult {
+    bool found = false;
+    bool isFile = false;
+    std::string name;  // CP932
+};
+NthEntryResult NthEntry(std::string_view folder, int index);
+
+// Copies a file or folder tree (paths relative to the working folder). True on success.
+bool CopyTree(std::string_view source, std::string_view destination);
+// Deletes a file or folder tree; always true.
+bool DeleteTree(std::string_view gamePath);
+
+// The extension (from the last '.') begins with .jpg .jpeg .png .bmp .tga or .dds (case-sensitive).
+bool IsImageFile(std::string_view path);
+
+}  // namespace util
