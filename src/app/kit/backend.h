@@ -53,6 +53,7 @@ public:
     virtual int MakeImage(int w, int h, bool alpha) = 0;
     virtual int LoadImage(const std::string& diskPath) = 0;
     // A w x h part of an image as an image of its own sharing the pixels (kInvalid when outside).
+    // Deleting the parent later does not invalidate its parts: the pixels live while any part does.
     virtual int SubImage(int image, int x, int y, int w, int h) = 0;
     virtual void DeleteImage(int image) = 0;
     virtual bool ImageSize(int image, int& w, int& h) const = 0;
@@ -69,7 +70,8 @@ public:
     virtual void DrawString(int x, int y, std::string_view utf8, Colour colour, int font, int edge) = 0;
     virtual int StringWidth(std::string_view utf8, int font) = 0;
     virtual int FontHeight(int font) = 0;
-    virtual int CaptureScreen() = 0;
+    virtual int CaptureScreen() = 0;  // a new 800 x 600 image with the screen's current pixels
+    // Saves the screen's rectangle (x2, y2 exclusive) as PNG. 0 ok, -1 failure. The folder must exist.
     virtual int SaveScreenPng(const std::string& diskPath, int x1, int y1, int x2, int y2) = 0;
 
     // ---- sound ----
