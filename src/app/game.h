@@ -1,3 +1,103 @@
-// The game context: the run-wide values and subsystems that main creates once and passes to every
+// The game context: the run-wide values and subsystems that main creates once and hands to every
 // screen. Tests make a fresh one on the headless kit.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/assets.h"
+#include "app/kit/kit.h"
+#include "app/screen.h"
+#include "app/settings.h"
+
+namespace kit {
+class CredentialStore;
+}
+
+namespace zv {
+
+// Main-loop states.
+enum GameStateValue : int {
+    Sortie = 0,
+    Quit = 1,
+    HarborFromBattle = 2,
+    HarborEntry = 3,
+};
+
+constexpr int VersionNumber = 2015041803;
+constexpr int ShipSlotCount = 41;
+
+// Values that start-up sets and every screen may read.
+struct RunValues {
+    char DataFolder[260] = "Data";
+    int EditorMode = 0;
+    int WindowedMode = 1;
+    int CursorShown = 1;
+    std::uint8_t AppActive = 1;
+    int GameState = HarborEntry;
+    int KitEnded = 0;
+    int RoomRegistered = 0;
+    std::uint8_t LocalAddress[4] = {127, 0, 0, 1};
+    std::uint8_t OwnAddress[4] = {127, 0, 0, 1};
+    char MissionName[128] = "TestMisson";
+    char BlockListDigest[33] = "";
+    char CannonListDigest[33] = "";
+    int Funds = 0;
+    int SeaLevel = 0;
+    int PlayerShipSlot = 0;
+    int StartTime = 0;
+    bool ModRejected = false;  // the command line named a folder that is not a usable mod
+};
+
+struct Fonts {
+    int MainFont = kit::kInvalid;    // 20 px, thickness 3
+    int MediumFont = kit::kInvalid;  // 18 px, thickness 3
+    int SmallFont = kit::kInvalid;   // 14 px, thickness 1
+};
+
+namespace colour {
+constexpr kit::Colour Black = kit::Rgb(0, 0, 0);
+constexpr kit::Colour White = kit::Rgb(255, 255, 255);
+constexpr kit::Colour LightBlue = kit::Rgb(0, 200, 255);
+constexpr kit::Colour Green = kit::Rgb(0, 128, 0);
+}  // namespace colour
+
+// The harbor camera that start-up and the harbor reset.
+struct HarborCamera {
+    float x = 0.0f, y = 120.0f, z = -200.0f;
+    float pitch = 0.0f;
+    float yaw = 1.5707964f;
+    float motion[4] = {};
+};
+
+// The screens the main loop alternates between. Until a screen exists its slot holds a stand-in
+// that only waits for the player to quit.
+struct Screens {
+    std::function<void(Game&)> harbor;
+    std::function<void(Game&)> battle;
+};
+
+struct Game {
+    explicit Game(kit::Kit& k) : kit(k) {}
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    kit::Kit& kit;
+    kit::CredentialStore* credentials = nullptr;  // the desktop's password store, or none
+    RunValues run;
+    Settings settings;
+    Fonts fonts;
+    Assets assets;
+    KeyCounters keys;  // held counters of the screen that runs now
+    bool quitQuestionOpen = false;
+    bool cursorVisible = true;
+    bool passwordNoticeShown = false;  // the cursor as the screen shows it now
+    HarborCamera camera;
+    Screens screens;
+    // Ends the process; QuitGame calls it once the game has shut down. Tests replace it.
+    std::function<void(int code)> exitProcess;
+    // Draws the title scene behind a message dialog that asks for it (set by the title screen).
+    std::function<void()> drawTitleScene;
+};
+
+}  // namespace zv

@@ -1,0 +1,47 @@
+// The program's spine: the command line, start-up in its fixed order, the main loop between the
+// harbor and the battle, the quit routine every screen calls, and the orderly shutdown.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+struct Game;
+
+struct CommandLine {
+    std::string dataFolder = "Data";  // CP932 game path
+    bool editorMode = false;
+    bool folderNamed = false;         // a folder was named (it must then hold both tables)
+};
+
+// The whole command line is one text: empty, a folder name, or text with ':' for editor mode.
+CommandLine ParseCommandLine(std::string_view commandLine);
+// Applies the command line to the run values: data folder, editor mode, and whether a named folder
+// was refused (then "Data" is used and, outside editor mode, the player is told).
+void ApplyCommandLine(Game& g, std::string_view commandLine);
+// True when the folder can serve as the data folder: a safe relative folder that holds both tables.
+bool UsableDataFolder(std::string_view folder);
+// The window caption (UTF-8) for the data folder and the mode.
+std::string MakeCaption(std::string_view dataFolder, bool editorMode);
+
+// The program: start-up, main loop, shutdown. 0 after an orderly end, -1 when it could not start.
+int Main(Game& g, std::string_view commandLine);
+int StartWindow(Game& g);
+void RunMainLoop(Game& g);
+int Shutdown(Game& g);
+
+// Asks "終了しますか？" unless forced; returns only when the player says No. Otherwise the game is
+// saved and shut down, the support program is started when arguments are given, and the process ends.
+void QuitGame(Game& g, int force, std::string_view supportArguments);
+
+void ResetCamera(Game& g);
+void SetCursorVisible(Game& g, bool shown);
+// Applies CursorShown again after a dialog or a question.
+void RestoreCursor(Game& g);
+// A screen's close check: when the window is closing, the quit routine asks.
+void HandleCloseRequest(Game& g);
+// Waits for the player to quit; stands in for screens that do not exist yet.
+void IdleScreen(Game& g);
+
+}  // namespace zv

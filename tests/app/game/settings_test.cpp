@@ -1,0 +1,241 @@
+// Settings file: reading quirks, writing, the password store, and hostile files.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/kit/credentials.h"
+#include "headless_game.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using zv::Settings;
+
+Settings Parse(const std::string& text) {
+    Settings s;
+    zv::ParseSettings(text, s);
+    return s;
+}
+
+TEST(Settings, ViewLinesFollowTheirRules) {
+    struct Case {
+        const char* file;
+        int fogEnabled;
+        float fogStart, viewNear, viewFar, fogEnd;
+    };
+    const Case cases[] = {
+        {"", 1, 0.0f, 1.0f, 10000.0f, 9900.0f},
+        {"NearFar:1.0 2000.0\r\n", 1, 0.0f, 1.0f, 2000.0f, 1900.0f},
+        {"NearFar:1.0 0\r\n", 1, 0.0f, 1.0f, 5000.0f, 4900.0f},
+        {"NearFar:1.0 -30\r\n", 1, 0.0f, 1.0f, 5000.0f, 4900.0f},
+        {"NearFar:1.0 far\r\n", 1, 0.0f, 1.0f, 5000.0f, 4900.0f},
+        {"NearFar:1.0 nan\r\n", 1, 0.0f, 1.0f, 5000.0f, 4900.0f},
+        {"NearFar:0 3000\r\n", 1, 0.0f, 1.0f, 3000.0f, 2900.0f},
+        {"Fog:0 100.0 9900.0\r\n", 0, 100.0f, 1.0f, 10000.0f, 9900.0f},
+        {"Fog:1 250.5 123\r\nNearFar:2.0 8000.0", 1, 250.5f, 2.0f, 8000.0f, 7900.0f},
+        {"Fog:\r\n", 1, 0.0f, 1.0f, 10000.0f, 9900.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Settings s = Parse(c.file);
+        EXPECT_EQ(s.FogEnabled, c.fogEnabled);
+        EXPECT_FLOAT_EQ(s.FogStart, c.fogStart);
+        EXPECT_FLOAT_EQ(s.ViewNear, c.viewNear);
+        EXPECT_FLOAT_EQ(s.ViewFar, c.viewFar);
+        EXPECT_FLOAT_EQ(s.FogEnd, c.fogEnd);
+    }
+}
+
+TEST(Settings, ReadsEveryKeyOfAWrittenFile) {
+    const Settings s = Parse(
+        "BGMVol:40\r\nSEVol:90\r\nNameType:2\r\nKillCam:0\r\nQoz! ID:captain\r\nZizido:0\r\nAnime:0\r\n"
+        "SFX:0\r\nSaveID:1\r\nSavePW:1\r\nGSum:0123456789abcdef0123456789abcdef\r\niPath:Pictures\\Harbor\r\n");
+    EXPECT_EQ(s.BgmVolume, 40);
+    EXPECT_EQ(s.SeVolume, 90);
+    EXPECT_EQ(s.NameType, 2);
+    EXPECT_EQ(s.KillCam, 0);
+    EXPECT_STREQ(s.OnlineId, "captain");
+    EXPECT_EQ(s.Zizido, 0);
+    EXPECT_EQ(s.Anime, 0);
+    EXPECT_EQ(s.Sfx, 0);
+    EXPECT_EQ(s.SaveId, 1);
+    EXPECT_EQ(s.SavePw, 1);
+    EXPECT_STREQ(s.SaveDigest, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(s.SaveDigestPresent, 1);
+    EXPECT_STREQ(s.ImageFolder, "Pictures\\Harbor");
+    EXPECT_FALSE(s.legacyPasswordRead);
+}
+
+TEST(Settings, TextValuesAreCutToTheirCapacityAndEmptyValuesKeepTheDefault) {
+    const Settings s = Parse("Qoz! ID:" + std::string(40, 'a') + "\r\nGSum:\r\nBGMVol:\r\npw:" +
+                             std::string(20, 'p') + "\r\n");
+    EXPECT_EQ(std::strlen(s.OnlineId), 32u);
+    EXPECT_EQ(std::strlen(s.OnlinePassword), 15u);
+    EXPECT_EQ(s.SaveDigestPresent, 0);
+    EXPECT_EQ(s.BgmVolume, 70);
+}
+
+TEST(Settings, WrittenTextIsTheFixedLayoutWithoutPassword) {
+    Settings s;
+    s.SavePw = 1;
+    std::strcpy(s.OnlinePassword, "secret");
+    std::strcpy(s.OnlineId, "captain");
+    EXPECT_EQ(zv::FormatSettings(s),
+              "Fog:1 100.0 10000.0\r\nNearFar:1.0 10000.0\r\nBGMVol:70\r\nSEVol:75\r\nNameType:0\r\n"
+              "KillCam:1\r\nZizido:1\r\nAnime:1\r\nSFX:1\r\nSaveID:0\r\nSavePW:1\r\nGSum:\r\niPath:\r\n");
+    s.SaveId = 1;
+    EXPECT_NE(zv::FormatSettings(s).find("Qoz! ID:captain\r\n"), std::string::npos);
+}
+
+TEST(Settings, FogTurnedOffByHandComesBackOnAfterTheNextWrite) {
+    Settings s = Parse("Fog:0 0.0 9900.0\r\n");
+    ASSERT_EQ(s.FogEnabled, 0);
+    zv::ParseSettings(zv::FormatSettings(s), s);
+    EXPECT_EQ(s.FogEnabled, 1);
+    EXPECT_FLOAT_EQ(s.FogStart, 100.0f);
+}
+
+TEST(Settings, IdIsForgottenWhenNotSaved) {
+    Settings s;
+    std::strcpy(s.OnlineId, "captain");
+    s.SaveId = 0;
+    const Settings again = Parse(zv::FormatSettings(s));
+    EXPECT_STREQ(again.OnlineId, "");
+}
+
+TEST(Settings, LegacyPasswordMovesIntoTheStore) {
+    zvtest::TempDir dir;
+    dir.Write("Data/Data.txt", "Qoz! ID:captain\r\npw:hunter2\r\nSaveID:1\r\nSavePW:1\r\n");
+    kit::MemoryCredentialStore store;
+    Settings s;
+    zv::ReadSettings(s, &store);
+    EXPECT_STREQ(s.OnlinePassword, "hunter2");
+    EXPECT_TRUE(s.legacyPasswordRead);
+
+    ASSERT_EQ(zv::WriteSettings(s, &store), zv::WriteResult::Ok);
+    EXPECT_EQ(dir.Read("Data/Data.txt").find("pw:"), std::string::npos);
+    EXPECT_EQ(dir.Read("Data/Data.txt").find("hunter2"), std::string::npos);
+    EXPECT_EQ(store.storedId, "captain");
+    EXPECT_EQ(store.storedPassword, "hunter2");
+
+    Settings next;
+    zv::ReadSettings(next, &store);
+    EXPECT_STREQ(next.OnlinePassword, "hunter2");
+}
+
+TEST(Settings, PasswordIsNotRememberedWhenNoStoreAnswers) {
+    zvtest::TempDir dir;
+    dir.Write("Data/Data.txt", "");
+    kit::MemoryCredentialStore store;
+    store.available = false;
+    Settings s;
+    s.SavePw = 1;
+    std::strcpy(s.OnlinePassword, "hunter2");
+    EXPECT_EQ(zv::WriteSettings(s, &store), zv::WriteResult::PasswordNotStored);
+    EXPECT_EQ(dir.Read("Data/Data.txt").find("hunter2"), std::string::npos);
+}
+
+TEST(Settings, TurningPasswordSavingOffForgetsTheStoredOne) {
+    zvtest::TempDir dir;
+    dir.Write("Data/Data.txt", "");
+    kit::MemoryCredentialStore store;
+    store.Store("captain", "hunter2");
+    Settings s;
+    std::strcpy(s.OnlineId, "captain");
+    s.SavePw = 0;
+    ASSERT_EQ(zv::WriteSettings(s, &store), zv::WriteResult::Ok);
+    EXPECT_FALSE(store.hasEntry);
+}
+
+TEST(Settings, UnwritableFileResetsTheSettingsInMemory) {
+    zvtest::TempDir dir;  // no Data folder: the file cannot be written
+    Settings s;
+    s.ViewFar = 3000.0f;
+    s.BgmVolume = 10;
+    s.KillCam = 0;
+    s.SaveId = 1;
+    std::strcpy(s.SaveDigest, "abc");
+    EXPECT_EQ(zv::WriteSettings(s, nullptr), zv::WriteResult::FileFailed);
+    EXPECT_FLOAT_EQ(s.ViewFar, 10000.0f);
+    EXPECT_EQ(s.BgmVolume, 70);
+    EXPECT_EQ(s.KillCam, 1);
+    EXPECT_EQ(s.SaveId, 0);
+    EXPECT_STREQ(s.SaveDigest, "");
+}
+
+TEST(Settings, WriteThenReadGivesTheSameSettings) {
+    zvtest::TempDir dir;
+    dir.Write("Data/keep", "");
+    Settings s;
+    s.ViewFar = 6500.0f;
+    s.BgmVolume = 12;
+    s.SeVolume = 34;
+    s.NameType = 1;
+    s.Sfx = 0;
+    s.SaveId = 1;
+    std::strcpy(s.OnlineId, "提督");
+    std::strcpy(s.SaveDigest, "ffffffffffffffffffffffffffffffff");
+    std::strcpy(s.ImageFolder, "画像\\港");
+    ASSERT_EQ(zv::WriteSettings(s, nullptr), zv::WriteResult::Ok);
+    Settings back;
+    zv::ReadSettings(back, nullptr);
+    EXPECT_FLOAT_EQ(back.ViewFar, 6500.0f);
+    EXPECT_FLOAT_EQ(back.FogEnd, 6400.0f);
+    EXPECT_EQ(back.BgmVolume, 12);
+    EXPECT_EQ(back.SeVolume, 34);
+    EXPECT_EQ(back.NameType, 1);
+    EXPECT_EQ(back.Sfx, 0);
+    EXPECT_STREQ(back.OnlineId, "提督");
+    EXPECT_STREQ(back.SaveDigest, "ffffffffffffffffffffffffffffffff");
+    EXPECT_STREQ(back.ImageFolder, "画像\\港");
+}
+
+TEST(Settings, HostileFilesLoadDefaultsWithoutCrashing) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131) & 255);
+    const std::string cases[] = {
+        binary,
+        std::string(10 << 20, 'x'),
+        "BGMVol:" + std::string(100000, '9') + "\r\nSEVol:5\r\n",
+        std::string("NameType:99\r\nKillCam:\0\0\0\r\n", 26),
+        "NearFar:" + std::string(300, '1') + "\r\n",
+        "\r\n\r\n::::\r\nFog:::: : :\r\nNearFar: \r\n",
+        "Qoz! ID:\x82\r\n",
+        "iPath" + std::string(1000, '\\') + "\n",
+    };
+    for (const std::string& file : cases) {
+        const Settings s = Parse(file);
+        EXPECT_GT(s.ViewFar, 0.0f);
+        EXPECT_FLOAT_EQ(s.FogEnd, s.ViewFar - 100.0f);
+        EXPECT_GE(s.NameType, 0);
+        EXPECT_LE(s.NameType, 2);
+        EXPECT_LT(std::strlen(s.OnlineId), sizeof s.OnlineId);
+        EXPECT_LT(std::strlen(s.ImageFolder), sizeof s.ImageFolder);
+    }
+    EXPECT_EQ(Parse(cases[2]).SeVolume, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, PlayerIsToldOnceWhenThePasswordCannotBeKept) {
+    // Each notice is an OK dialog answered by Enter; only one may open.
+    std::string script;
+    for (int f = 40; f < 400; f += 10) script += std::to_string(f) + " key RETURN down\n" + std::to_string(f + 1) + " key RETURN up\n";
+    zvtest::HeadlessGame h(script);
+    h.dir.Write("Data/keep", "");
+    h.store.available = false;
+    h.g().settings.SavePw = 1;
+    std::strcpy(h.g().settings.OnlinePassword, "hunter2");
+    zv::SaveSettings(h.g());
+    const auto afterFirst = h.kit().FrameCount();
+    EXPECT_GT(afterFirst, 35u);
+    zv::SaveSettings(h.g());
+    EXPECT_EQ(h.kit().FrameCount(), afterFirst);
+}
+
+}  // namespace
