@@ -1,0 +1,92 @@
+// Sound output of the SDL kit with OpenAL Soft: sound handles with their own settings over shared
+// decoded buffers, streamed music, and a bounded pool of sources lent to the sounds that play.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kit/sdl/sound_file.h"
+
+typedef struct ALCdevice_struct ALCdevice;
+typedef struct ALCcontext_struct ALCcontext;
+
+namespace kit {
+
+class AudioSystem {
+public:
+    static constexpr int kMaxSources = 240;
+    static constexpr int kStreamBuffers = 4;
+
+    AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+    ~AudioSystem();
+
+    // Opens the default device. False when there is none: sounds still load, but nothing plays.
+    bool Init(float soundUnit);
+    void Shutdown();  // safe twice
+    bool DeviceOpen() const { return context_ != nullptr; }
+
+    int Load(const std::string& diskPath, bool positional, bool streamed);
+    int Duplicate(int sound);
+    void Delete(int sound);
+    void Play(int sound, bool loop, bool fromStart);
+    void Stop(int sound);
+    bool Playing(int sound);
+    void SetVolume(int sound, int volume);
+    void SetPosition(int sound, float x, float y, float z);
+    void SetRadius(int sound, float radius);
+    void SetListener(float x, float y, float z, float fx, float fy, float fz);
+    void SetListenerVelocity(float x, float y, float z);
+    void Update();  // refills streams and takes back sources of finished sounds
+
+    // For checks: the OpenAL buffer a sound plays (0 for streams or without a device), and the pool.
+    unsigned BufferOf(int sound) const;
+    int SourcePoolSize() const { return static_cast<int>(slots_.size()); }
+    int SourcesInUse() const;
+
+private:
+    struct Clip;
+    struct Stream;
+    struct Sound {
+        bool live = false;
+        std::shared_ptr<Clip> clip;
+        std::unique_ptr<Stream> stream;
+        std::string path;
+        bool positional = false, streamed = false, loop = false;
+        int volume = 255;
+        float pos[3] = {0, 0, 0};
+        float radius = 1000.0f;
+        int slot = -1;
+        std::int64_t resumeFrame = -1;
+    };
+    struct Slot {
+        unsigned source = 0;
+        int owner = -1;
+        std::uint64_t serial = 0;
+    };
+
+    Sound* Get(int sound);
+    int NewHandle();
+    bool MakeStream(Sound& s);
+    int Acquire(int sound);
+    void Release(int slot);
+    bool Finished(int slot);  // stopped for good (not a stream waiting for data)
+    void ApplyParams(Sound& s);
+    void Start(int sound, std::int64_t frame);
+    std::int64_t Position(const Sound& s);
+    void FillStream(Sound& s, unsigned source);
+    bool QueueOne(Sound& s, unsigned buffer);
+
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    std::vector<Sound> sounds_;
+    std::vector<Slot> slots_;
+    std::uint64_t serial_ = 0;
+    bool poolExhausted_ = false;
+};
+
+}  // namespace kit

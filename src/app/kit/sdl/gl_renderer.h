@@ -1,0 +1,69 @@
+// The SDL kit's GL renderer: the 800 x 600 screen framebuffer the game draws into, draw targets,
+// images, the 2D batcher, and the blit of the screen to the window. A 3D pass can share its
+// context and render into ScreenFramebuffer() between 2D draws (call Flush first, Rebind after).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "app/kit/backend.h"
+#include "app/kit/sdl/gl_batch.h"
+#include "app/kit/sdl/gl_textures.h"
+
+namespace kit {
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool Init();      // the GL 3.3 context must be current; false (with a message) on failure
+    void Shutdown();  // frees all GL objects; safe twice
+    bool Ready() const { return ready_; }
+
+    GLuint ScreenFramebuffer() const { return screenFbo_; }
+    TextureTable& Textures() { return textures_; }
+    const QuadBatch& Batch() const { return batch_; }
+    void Flush() { batch_.Flush(); }
+    void Rebind();  // binds the current draw target again after someone else bound another
+
+    void SetDrawTarget(int image);
+    int DrawTarget() const { return target_; }
+    void Clear();
+    // Shows the screen in the window's default framebuffer (drawable pixels), letterboxed.
+    void PresentTo(int drawableW, int drawableH);
+
+    int MakeImage(int w, int h, bool alpha);
+    int LoadImage(const std::string& diskPath);
+    int SubImage(int image, int x, int y, int w, int h);
+    void DeleteImage(int image);
+    bool ImageSize(int image, int& w, int& h) const;
+
+    void SetBlend(Blend mode, int alpha) { batch_.SetBlend(mode, alpha); }
+    void SetBright(int r, int g, int b);
+    void DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Point quad[4], bool transparent);
+    // Draws a whole texture of the table (text) with its alpha, tinted by the brightness.
+    void DrawTexture(int texture, float x, float y);
+    void FillRect(float x1, float y1, float x2, float y2, Colour colour);
+    void DrawLine(float x1, float y1, float x2, float y2, Colour colour);
+
+    int CaptureScreen();
+    int SaveScreenPng(const std::string& diskPath, int x1, int y1, int x2, int y2);
+
+private:
+    void AddTextureQuad(const GlTexture& tex, float sx, float sy, float sw, float sh, const Point quad[4],
+                        bool useAlpha, float r, float g, float b);
+    bool TargetAlpha() const;
+
+    bool ready_ = false;
+    GLuint screenFbo_ = 0, screenTex_ = 0, screenDepth_ = 0;
+    TextureTable textures_;
+    QuadBatch batch_;
+    int white_ = -1;
+    int target_ = kScreen;
+    float bright_[3] = {1, 1, 1};
+};
+
+}  // namespace kit
