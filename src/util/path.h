@@ -9,7 +9,8 @@
 
 namespace util {
 
-// Relative, inside the game folder: no drive, no leading separator, no ".." component, no NUL.
+// Relative, inside the game folder: not empty, no drive or ':', no leading separator, no ".."
+// component, no NUL, and naming something below the game folder (not "." itself).
 // Paths that come from data files, scripts, the server or peers must pass this before use.
 bool IsSafeGamePath(std::string_view gamePath);
 
@@ -24,6 +25,7 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 std::FILE* OpenFile(std::string_view gamePath, const char* mode);
 bool FileExists(std::string_view gamePath);       // a readable regular file
 bool DirectoryExists(std::string_view gamePath);
+// False (and `out` empty) when the file cannot be read or is larger than `maxBytes`.
 bool ReadWholeFile(std::string_view gamePath, std::string& out, std::size_t maxBytes = 64u << 20);
 // Writes to a temporary file beside the target, flushes it and renames it over the target.
 bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes);
