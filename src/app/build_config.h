@@ -7,6 +7,6 @@ namespace zv::build {
 constexpr char ArchiveKey[] = "zvkaih";
 // The support program in the working folder that installs updates, and what its process is called.
 constexpr char SupportProgram[] = "ゼルヴァ改_支援";
-constexpr char SupportProgramUtf8[] = u8"ゼルヴァ改_支援";
+inline const char* const SupportProgramUtf8 = reinterpret_cast<const char*>(u8"ゼルヴァ改_支援");
 
 }  // namespace zv::build

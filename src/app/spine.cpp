@@ -1,10 +1,8 @@
 // Start-up, the main loop, the quit routine and shutdown.
 #include "app/spine.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "app/build_config.h"
@@ -22,7 +20,7 @@ namespace zv {
 namespace {
 
 // The window caption keeps a character the game's code page lacks, so it stays UTF-8.
-constexpr char kCaptionUtf8[] = u8"ゼルヴァ改　広域通信版　～ぜるゔぁ かい～";
+const char* const kCaptionUtf8 = reinterpret_cast<const char*>(u8"ゼルヴァ改　広域通信版　～ぜるゔぁ かい～");
 
 void PlayChime(Game& g) { PlayInterfaceSound(g, g.assets.refusalChime); }
 
@@ -30,7 +28,7 @@ void PlayChime(Game& g) { PlayInterfaceSound(g, g.assets.refusalChime); }
 bool SupportRunning() {
     if (!kit::ProgramRunning(build::SupportProgramUtf8)) return false;
     for (int waited = 0; waited < 1500; waited += 100) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kit::SleepMs(100);
         if (!kit::ProgramRunning(build::SupportProgramUtf8)) return false;
     }
     return true;

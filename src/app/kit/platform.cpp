@@ -75,6 +75,10 @@ std::string WorkingFolder() {
     return ec ? std::string(".") : path;
 }
 
+void SleepMs(int ms) {
+    if (ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
 std::string ExecutableFolder() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -75,7 +75,7 @@ TEST(CommandLine, AcceptsOnlyFoldersThatHoldBothTables) {
 }
 
 TEST(Caption, NamesVersionModeAndMod) {
-    const std::string base = u8"ゼルヴァ改　広域通信版　～ぜるゔぁ かい～ Ver2015041803";
+    const std::string base = reinterpret_cast<const char*>(u8"ゼルヴァ改　広域通信版　～ぜるゔぁ かい～ Ver2015041803");
     EXPECT_EQ(zv::MakeCaption("Data", false), base);
     EXPECT_EQ(zv::MakeCaption("Mod1", false), base + " Mod:Mod1");
     EXPECT_EQ(zv::MakeCaption("Data", true), base + " EditMode");
