@@ -123,6 +123,8 @@ std::string MakeCaption(std::string_view dataFolder, bool editorMode) {
 
 void ResetCamera(Game& g) { g.camera = HarborCamera{}; }
 
+long long ProcessWorkingSetSize() { return kit::WorkingSetBytes(); }
+
 void SetCursorVisible(Game& g, bool shown) {
     g.cursorVisible = shown;
     g.kit.ShowCursor(shown);

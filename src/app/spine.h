@@ -36,6 +36,8 @@ int Shutdown(Game& g);
 void QuitGame(Game& g, int force, std::string_view supportArguments);
 
 void ResetCamera(Game& g);
+// The process's resident memory in bytes (0 when unknown), for the editor's diagnostic display.
+long long ProcessWorkingSetSize();
 void SetCursorVisible(Game& g, bool shown);
 // Applies CursorShown again after a dialog or a question.
 void RestoreCursor(Game& g);
