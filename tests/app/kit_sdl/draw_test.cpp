@@ -69,6 +69,18 @@ TEST_F(DrawTest, TwoAddedHalfBoxesBrightenWhereTheyOverlap) {
     EXPECT_EQ(s.At(80, 20).g, 90);
 }
 
+TEST_F(DrawTest, EachQuadKeepsItsOwnBlendAlpha) {
+    backend->Clear();
+    backend->SetBlend(Blend::Alpha, 64);
+    backend->FillRect(0, 0, 10, 10, Rgb(255, 255, 255));
+    backend->SetBlend(Blend::Alpha, 192);
+    backend->FillRect(20, 0, 30, 10, Rgb(255, 255, 255));
+    backend->SetBlend(Blend::None, 255);
+    Shot s = Screen();
+    EXPECT_TRUE(Near(s.At(5, 5), {64, 64, 64}, 2));
+    EXPECT_TRUE(Near(s.At(25, 5), {192, 192, 192}, 2));
+}
+
 TEST_F(DrawTest, ImageDrawnIntoMadeImageStaysUpright) {
     int img = backend->MakeImage(64, 64, false);
     ASSERT_GE(img, 0);
@@ -254,6 +266,17 @@ TEST_F(DrawTest, DeletingTheDrawTargetFallsBackToTheScreen) {
     backend->FillRect(0, 0, 4, 4, Rgb(255, 0, 255));
     Shot s = Screen();
     EXPECT_EQ(s.At(1, 1), (Pixel{255, 0, 255}));
+}
+
+TEST_F(DrawTest, ImageDeletedRightAfterDrawingStillShows) {
+    int img = backend->MakeImage(8, 8, false);
+    backend->SetDrawTarget(img);
+    backend->FillRect(0, 0, 8, 8, Rgb(255, 128, 0));
+    backend->SetDrawTarget(kit::kScreen);
+    backend->Clear();
+    Blit(img, 10, 10, false);
+    backend->DeleteImage(img);
+    EXPECT_EQ(Screen().At(14, 14), (Pixel{255, 128, 0}));
 }
 
 TEST_F(DrawTest, PresentKeepsTheScreenAndCountsAsAFrame) {

@@ -108,11 +108,11 @@ void WindowToScreen(const Letterbox& box, int wx, int wy, int& sx, int& sy) {
         sx = sy = 0;
         return;
     }
-    long long x = static_cast<long long>(wx - box.x) * kScreenWidth;
-    long long y = static_cast<long long>(wy - box.y) * kScreenHeight;
-    // Floor division so that bar pixels left of or above the picture clamp to 0, not round up.
-    long long qx = x >= 0 ? x / box.w : -((-x + box.w - 1) / box.w);
-    long long qy = y >= 0 ? y / box.h : -((-y + box.h - 1) / box.h);
+    // The screen pixel under the window pixel's centre. Floor division, so that bar pixels left of
+    // or above the picture clamp to 0 rather than round towards it.
+    auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    long long qx = floorDiv((2LL * (wx - box.x) + 1) * kScreenWidth, 2LL * box.w);
+    long long qy = floorDiv((2LL * (wy - box.y) + 1) * kScreenHeight, 2LL * box.h);
     sx = static_cast<int>(std::clamp<long long>(qx, 0, kScreenWidth - 1));
     sy = static_cast<int>(std::clamp<long long>(qy, 0, kScreenHeight - 1));
 }
