@@ -2,6 +2,7 @@
 // Game code holds plain integer handles (-1 invalid); the kit owns what they name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace kit {
 
 class Backend;
+struct InputEvents;
 class InputScript;
 class Net;
 class TextInputs;
@@ -108,7 +110,7 @@ public:
     void SetMouse(int x, int y);
     int TakeWheel();  // steps since the last call, positive away from the player
     void ShowCursor(bool shown);
-    void ClearPendingInput();  // forget keys, buttons, wheel and typed text that are pending
+    void ClearPendingInput();  // forget wheel steps and typed text not yet delivered; held keys stay held
 
     // Text-input fields: bytes are CP932; typed Japanese is converted.
     int MakeTextInput(int maxBytes, bool cancelAllowed, bool halfWidthOnly);
@@ -162,8 +164,15 @@ public:
     // ---- network ----
     Net& Network();
 
+    // The backend itself, for tests that look into the headless one.
+    Backend& GetBackend() { return *backend_; }
+
 private:
     void ApplyScriptEvents();
+    void ApplyRealInput(const InputEvents& events);
+    void RunDueShots();
+    bool VirtualTime() const;
+    void PressKey(int code, bool down);
 
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<InputScript> script_;
@@ -174,10 +183,16 @@ private:
     bool initialised_ = false;
     bool closeRequested_ = false;
     std::uint64_t frames_ = 0;
-    double virtualMs_ = 0.0;
+    double virtualMs_ = 0.0;             // waited on the virtual clock
+    std::uint64_t virtualFrames_ = 0;    // flips on the virtual clock since Init
     std::int64_t startNs_ = 0;
     std::int64_t nextFlipNs_ = 0;
     int drawTarget_ = kScreen;
+    std::array<std::uint8_t, key::kCount> keys_{};
+    int mouseX_ = 0, mouseY_ = 0;
+    int buttons_ = 0;
+    int wheel_ = 0;
+    std::string archiveKey_;
 };
 
 // The backend named by ZV_KIT ("headless"), else the SDL one when it was linked in.
