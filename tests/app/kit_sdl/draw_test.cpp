@@ -279,6 +279,16 @@ TEST_F(DrawTest, ImageDeletedRightAfterDrawingStillShows) {
     EXPECT_EQ(Screen().At(14, 14), (Pixel{255, 128, 0}));
 }
 
+TEST_F(DrawTest, PacesItselfOnlyWhenPresentsReallyWait) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    for (int i = 0; i < 40; ++i) backend->Present();
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency()) / 40.0;
+    // A virtual display swaps at once; a real one with vsync waits about 16 ms. In between, no verdict.
+    if (ms < 8.0) EXPECT_FALSE(backend->PacesItself()) << ms << " ms a present";
+    if (ms > 14.0) EXPECT_TRUE(backend->PacesItself()) << ms << " ms a present";
+}
+
 TEST_F(DrawTest, PresentKeepsTheScreenAndCountsAsAFrame) {
     backend->Clear();
     backend->FillRect(0, 0, 10, 10, Rgb(255, 0, 0));
