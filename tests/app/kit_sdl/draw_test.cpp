@@ -285,8 +285,11 @@ TEST_F(DrawTest, PacesItselfOnlyWhenPresentsReallyWait) {
     const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                       static_cast<double>(SDL_GetPerformanceFrequency()) / 40.0;
     // A virtual display swaps at once; a real one with vsync waits about 16 ms. In between, no verdict.
-    if (ms < 8.0) EXPECT_FALSE(backend->PacesItself()) << ms << " ms a present";
-    if (ms > 14.0) EXPECT_TRUE(backend->PacesItself()) << ms << " ms a present";
+    if (ms < 8.0) {
+        EXPECT_FALSE(backend->PacesItself()) << ms << " ms a present";
+    } else if (ms > 14.0) {
+        EXPECT_TRUE(backend->PacesItself()) << ms << " ms a present";
+    }
 }
 
 TEST_F(DrawTest, PresentKeepsTheScreenAndCountsAsAFrame) {
