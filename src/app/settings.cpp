@@ -119,8 +119,10 @@ void ParseSettings(std::string_view bytes, Settings& s) {
         const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
         std::string line(bytes.substr(pos, next - pos));
         if (line.size() > kLineBytes - 1) line.resize(util::FitBytes(line, kLineBytes - 1));
-        // The tokenizer works on terminated text: a NUL byte ends the line.
+        // The tokenizer works on terminated text: a NUL byte ends the line. Without its line end, a
+        // key with nothing after it yields no value and keeps its default.
         line.resize(std::strlen(line.c_str()));
+        util::CutLineEnd(line);
         ApplyLine(line, s);
         Normalise(s);
         pos = next;

@@ -72,13 +72,13 @@ bool Kit::VirtualTime() const { return script_ != nullptr || backend_->Headless(
 BoxAnswer Kit::NativeMessageBox(std::string_view caption, std::string_view text, BoxButtons buttons,
                                 BoxIcon icon, BoxAnswer fallback) {
     if (Scripted() || backend_->Headless()) return fallback;
-    return backend_->NativeMessageBox(util::Cp932ToUtf8(caption), util::Cp932ToUtf8(text), buttons, icon,
+    return backend_->NativeMessageBox(std::string(caption), util::Cp932ToUtf8(text), buttons, icon,
                                       fallback);
 }
 
 int Kit::Init(const StartOptions& options) {
     if (initialised_) return 0;
-    const int result = backend_->Init(options, util::Cp932ToUtf8(options.caption));
+    const int result = backend_->Init(options, options.caption);
     if (result < 0) return result;
     initialised_ = true;
     startNs_ = SteadyNs();

@@ -30,7 +30,7 @@ constexpr int kScreen = -2;
 // All texts handed to the kit are the game's CP932 bytes; all paths are game paths
 // ("Media\Img\Menu\Bar.png"), resolved through util/path.
 struct StartOptions {
-    std::string caption;              // CP932
+    std::string caption;              // UTF-8: window titles are an edge, and the game's title needs it
     std::string windowClass = "Zelvane Kai";
     int iconResource = 723;
     int width = kScreenWidth, height = kScreenHeight, colourBits = 32, refreshRate = 60;
@@ -84,7 +84,8 @@ public:
     bool Scripted() const;
 
     // ---- frame ----
-    // A question before the window exists. Under an input script or headless it answers `fallback`.
+    // A question before the window exists; the caption is UTF-8, the text the game's CP932.
+    // Under an input script or headless it answers `fallback`.
     BoxAnswer NativeMessageBox(std::string_view caption, std::string_view text, BoxButtons buttons,
                                BoxIcon icon, BoxAnswer fallback);
     int Init(const StartOptions& options);  // < 0 failure

@@ -12,6 +12,9 @@ namespace {
 
 using zvtest::HeadlessGame;
 
+// Disk names in tests are UTF-8; plain literals here are the game's CP932.
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 std::string Taps(int from, int to, int every, const char* key) {
     std::string out;
     for (int f = from; f <= to; f += every) {
@@ -147,13 +150,13 @@ TEST(Main, RejectedModIsToldAndTheDefaultFolderUsed) {
 
 TEST(Main, NoticeCopiesAlreadyShownAreRemoved) {
     HeadlessGame h("200 quit\n" + Taps(260, 262, 5, "LEFT") + Taps(270, 272, 5, "RETURN"), false);
-    h.dir.Write("Data/ADV/装備説明.txt", "new");
-    h.dir.Write("Data/ADV/装備説明1.txt", "old");
-    h.dir.Write("Data/ADV/系統説明.txt", "only");
+    h.dir.Write(U8(u8"Data/ADV/装備説明.txt"), "new");
+    h.dir.Write(U8(u8"Data/ADV/装備説明1.txt"), "old");
+    h.dir.Write(U8(u8"Data/ADV/系統説明.txt"), "only");
     EXPECT_THROW(zv::Main(h.g(), ""), zvtest::ExitCalled);
-    EXPECT_FALSE(h.dir.Exists("Data/ADV/装備説明.txt"));
-    EXPECT_TRUE(h.dir.Exists("Data/ADV/装備説明1.txt"));
-    EXPECT_TRUE(h.dir.Exists("Data/ADV/系統説明.txt"));
+    EXPECT_FALSE(h.dir.Exists(U8(u8"Data/ADV/装備説明.txt")));
+    EXPECT_TRUE(h.dir.Exists(U8(u8"Data/ADV/装備説明1.txt")));
+    EXPECT_TRUE(h.dir.Exists(U8(u8"Data/ADV/系統説明.txt")));
 }
 
 TEST(MainLoop, LeavesWhenAScreenSetsQuit) {

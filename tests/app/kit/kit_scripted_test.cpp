@@ -171,7 +171,7 @@ TEST_F(KitTest, RandomStaysInRangeAndRepeatsForASeed) {
 
 TEST_F(KitTest, InitHandsTheCaptionOverAsUtf8) {
     kit::StartOptions options;
-    options.caption = "ゼルヴェーン 終了";  // CP932 in the game
+    options.caption = U8(u8"ゼルヴェーン 終了");  // captions stay UTF-8: the game's title needs it
     ASSERT_EQ(kit_->Init(options), 0);
     EXPECT_TRUE(kit_->Initialised());
     EXPECT_EQ(Backend().caption, U8(u8"ゼルヴェーン 終了"));
@@ -252,7 +252,7 @@ TEST(KitWindowed, MessageBoxAsksTheBackendOnlyWhenItHasAWindowAndNoScript) {
     auto owned = std::make_unique<WindowedBackend>();
     WindowedBackend& backend = *owned;
     kit::Kit k(std::move(owned));
-    EXPECT_EQ(k.NativeMessageBox("確認", "終了しますか？", kit::BoxButtons::YesNo, kit::BoxIcon::Question,
+    EXPECT_EQ(k.NativeMessageBox(U8(u8"確認"), "終了しますか？", kit::BoxButtons::YesNo, kit::BoxIcon::Question,
                                  kit::BoxAnswer::Yes),
               kit::BoxAnswer::No);
     EXPECT_EQ(backend.askedCaption, U8(u8"確認"));
