@@ -39,6 +39,21 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
+// A non-blocking socket of the type with one option switched on, bound to the port on every interface.
+int BoundSocket(int type, int option, int port) {
+    int fd = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, option, &one, sizeof one);
+    const std::uint8_t any[4] = {0, 0, 0, 0};
+    sockaddr_in a = MakeAddress(any, port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        CloseFd(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void NoDelay(int fd) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -104,13 +119,9 @@ bool Net::OwnAddress(std::uint8_t out[4]) const {
 int Net::Listen(int port) {
     StopListening();
     if (port < 0 || port > 65535) return -1;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int fd = BoundSocket(SOCK_STREAM, SO_REUSEADDR, port);
     if (fd < 0) return -1;
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    const std::uint8_t any[4] = {0, 0, 0, 0};
-    sockaddr_in a = MakeAddress(any, port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 16) != 0) {
+    if (::listen(fd, 16) != 0) {
         CloseFd(fd);
         return -1;
     }
@@ -345,16 +356,8 @@ void Net::Lose(Connection& c) {
 int Net::MakeUdp(int port) {
     if (port == -1) port = 0;
     if (port < 0 || port > 65535) return -1;
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = BoundSocket(SOCK_DGRAM, SO_BROADCAST, port);
     if (fd < 0) return -1;
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    const std::uint8_t any[4] = {0, 0, 0, 0};
-    sockaddr_in a = MakeAddress(any, port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        CloseFd(fd);
-        return -1;
-    }
     std::size_t slot = 0;
     while (slot < udps_.size() && udps_[slot].used) ++slot;
     if (slot == udps_.size()) udps_.emplace_back();

@@ -168,17 +168,16 @@ void HeadlessBackend::SetBright(int r, int g, int b) {
 }
 
 void HeadlessBackend::FillRect(float x1, float y1, float x2, float y2, Colour colour) {
-    DrawOp op;
-    op.kind = DrawOp::Kind::Rect;
-    op.quad[0] = {x1, y1};
-    op.quad[1] = {x2, y2};
-    op.colour = colour;
-    Record(std::move(op));
+    RecordSegment(DrawOp::Kind::Rect, x1, y1, x2, y2, colour);
 }
 
 void HeadlessBackend::DrawLine(float x1, float y1, float x2, float y2, Colour colour) {
+    RecordSegment(DrawOp::Kind::Line, x1, y1, x2, y2, colour);
+}
+
+void HeadlessBackend::RecordSegment(DrawOp::Kind kind, float x1, float y1, float x2, float y2, Colour colour) {
     DrawOp op;
-    op.kind = DrawOp::Kind::Line;
+    op.kind = kind;
     op.quad[0] = {x1, y1};
     op.quad[1] = {x2, y2};
     op.colour = colour;

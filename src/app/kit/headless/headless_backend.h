@@ -126,6 +126,7 @@ private:
     const Font* FindFont(int font) const;
     Sound* FindSound(int sound);
     void Record(DrawOp op);
+    void RecordSegment(DrawOp::Kind kind, float x1, float y1, float x2, float y2, Colour colour);
 
     std::vector<Image> images_;
     std::vector<Font> fonts_;
