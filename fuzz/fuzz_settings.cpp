@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::strlen(s.OnlineId) >= sizeof s.OnlineId || std::strlen(s.ImageFolder) >= sizeof s.ImageFolder) std::abort();
     zv::Settings again;
     zv::ParseSettings(zv::FormatSettings(s), again);
-    if (again.ViewFar != s.ViewFar) std::abort();
+    if (!(again.ViewFar > 0.0f) || again.FogEnd != again.ViewFar - 100.0f) std::abort();
     return 0;
 }
