@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/kit/kit.h"
+#include "app/kit/model/model_draw.h"
+#include "app/kit/view3d.h"
 
 namespace kit {
 
@@ -73,6 +75,20 @@ public:
     virtual int CaptureScreen() = 0;  // a new 800 x 600 image with the screen's current pixels
     // Saves the screen's rectangle (x2, y2 exclusive) as PNG. 0 ok, -1 failure. The folder must exist.
     virtual int SaveScreenPng(const std::string& diskPath, int x1, int y1, int x2, int y2) = 0;
+
+    // ---- 3D ----
+    // The camera and the render switches for what is drawn from now on.
+    virtual void SetView3D(const View3D& view) = 0;
+    virtual void SetRenderState3D(const RenderState3D& state) = 0;
+    // Draws one model copy. A backend may queue it and draw queued copies of one model together
+    // (instanced), as long as everything queued is drawn before the next 2D draw, target change,
+    // capture, save or Present, with the view and switches that were set when it was queued, and
+    // with translucent copies (opacity below 1, additive mode) drawn after the opaque ones, farthest first.
+    virtual void DrawModel(const ModelDrawItem& item) = 0;
+    // A textured quad in the world (corners: top-left, top-right, bottom-right, bottom-left as seen),
+    // with the current blend and brightness; drawn with the translucent copies when `transparent`.
+    virtual void DrawQuad3D(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],
+                            bool transparent) = 0;
 
     // ---- sound ----
     virtual int LoadSound(const std::string& diskPath, bool positional, bool streamed) = 0;

@@ -11,10 +11,13 @@
 #include <ctime>
 
 #include "app/kit/backend.h"
+#include "app/kit/collision_store.h"
 #include "app/kit/headless/headless_backend.h"
 #include "app/kit/input_script.h"
+#include "app/kit/model/model_table.h"
 #include "app/kit/net.h"
 #include "app/kit/text_input.h"
+#include "app/kit/view3d.h"
 #include "util/cp932.h"
 #include "util/path.h"
 
@@ -44,8 +47,12 @@ BackendFactory sdlFactory = nullptr;
 Kit::Kit(std::unique_ptr<Backend> backend)
     : backend_(std::move(backend)),
       textInputs_(std::make_unique<TextInputs>()),
-      net_(std::make_unique<Net>()) {
+      net_(std::make_unique<Net>()),
+      models_(std::make_unique<ModelTable>()),
+      collision_(std::make_unique<CollisionStore>()),
+      scene_(std::make_unique<Scene3D>()) {
     if (!backend_) backend_ = std::make_unique<HeadlessBackend>();
+    UpdateView(scene_->view);
     startNs_ = SteadyNs();
 }
 
@@ -90,6 +97,9 @@ int Kit::Init(const StartOptions& options) {
 
 void Kit::End() {
     net_->CloseAll();
+    // Model copies hold textures: they go while the backend can still release them.
+    models_ = std::make_unique<ModelTable>();
+    collision_ = std::make_unique<CollisionStore>();
     if (initialised_) {
         backend_->Shutdown();
         initialised_ = false;

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/kit/collision_types.h"
 #include "app/kit/keys.h"
+#include "app/kit/math3d.h"
 #include "util/random.h"
 
 namespace kit {
@@ -20,6 +22,9 @@ struct InputEvents;
 class InputScript;
 class Net;
 class TextInputs;
+class ModelTable;
+class CollisionStore;
+struct Scene3D;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -162,6 +167,66 @@ public:
     void SetListener(float x, float y, float z, float frontX, float frontY, float frontZ);
     void SetListenerVelocity(float x, float y, float z);
 
+    // ---- 3D ----
+    // The camera looks from `eye` at `target` with y up; the field of view is 60 degrees.
+    void SetCamera(Vec3 eye, Vec3 target);
+    void SetCameraNearFar(float nearPlane, float farPlane);
+    Vec3 CameraEye() const;
+    Vec3 CameraTarget() const;
+    void SetFog(bool on);
+    void SetFogRange(float start, float end);
+    void SetFogColour(int r, int g, int b);
+    void SetLighting(bool on);      // off: models show their material colours unlit
+    void SetDefaultLight(bool on);  // the sun-like light from above and behind the camera
+    void SetDepthTest(bool on);
+    void SetDepthWrite(bool on);
+    void SetBackCulling(bool on);
+    // Screen x, y in pixels and depth z in 0..1 for a point in view; z outside 0..1 otherwise.
+    Vec3 WorldToScreen(Vec3 world) const;
+    // The world point at screen x, y and depth z (0 near plane, 1 far plane).
+    Vec3 ScreenToWorld(Vec3 screen) const;
+    // True when the box (world corners) lies wholly outside the view.
+    bool BoxOutsideView(Vec3 min, Vec3 max) const;
+    // An image facing the camera at `position`: `size` world units wide (height by the image's
+    // proportions), (cx, cy) the image's anchor as fractions (0.5, 0.5 the centre), turned by `angle`.
+    void DrawBillboard(Vec3 position, float cx, float cy, float size, float angle, int image, bool transparent);
+
+    // ---- models ----
+    int LoadModel(std::string_view path);   // a ".mqo" game path; kInvalid when missing or malformed
+    int DuplicateModel(int model);          // shares the mesh and the textures
+    void DeleteModel(int model);
+    void DrawModel(int model);
+    void SetModelPosition(int model, Vec3 position);
+    Vec3 ModelPosition(int model) const;
+    void SetModelRotation(int model, Vec3 radians);  // about x, then y, then z
+    void SetModelScale(int model, Vec3 scale);
+    void SetModelOpacity(int model, float opacity);  // 0..1
+    void SetModelOutline(int model, float width, float dotWidth);  // every material
+    void SetModelTexture(int model, int image);   // replaces the first texture; kInvalid restores it
+    void SetModelDrawMode(int model, int mode);   // every material: 0 normal, 2 additive
+    bool ModelBounds(int model, Vec3& min, Vec3& max) const;  // model space, rest pose
+    int FrameCount(int model) const;
+    int FindFrame(int model, std::string_view name) const;    // CP932 name; -1 when none
+    std::string FrameName(int model, int frame) const;
+    Vec3 FramePosition(int model, int frame) const;           // world position of the frame's pivot
+    bool FrameVisible(int model, int frame) const;
+    void SetFrameVisible(int model, int frame, bool visible);
+    void SetFrameMatrix(int model, int frame, const Mat4& local);  // extra turn or move about the pivot
+    int AnimationCount(int model) const;
+    std::string AnimationName(int model, int index) const;
+    int AttachAnimation(int model, int index);    // the index, or -1 when the model has no such animation
+    void DetachAnimation(int model);
+    void SetAnimationTime(int model, float time);
+    float AnimationTotalTime(int model, int index) const;  // 0 when the model has no such animation
+
+    // ---- collision (with the model as it stood at its last setup or refresh) ----
+    int SetupCollision(int model, int divX, int divY, int divZ);  // 0 ok, -1 bad handle
+    void RefreshCollision(int model);
+    SegmentHit CollideSegment(int model, Vec3 from, Vec3 to) const;
+    // The polygons within `radius` of the centre (or of the capsule's axis), at most `cap` of them.
+    int CollideSphere(int model, Vec3 centre, float radius, std::vector<HitPolygon>& out, int cap) const;
+    int CollideCapsule(int model, Vec3 a, Vec3 b, float radius, std::vector<HitPolygon>& out, int cap) const;
+
     // ---- network ----
     Net& Network();
 
@@ -179,6 +244,9 @@ private:
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<TextInputs> textInputs_;
     std::unique_ptr<Net> net_;
+    std::unique_ptr<ModelTable> models_;
+    std::unique_ptr<CollisionStore> collision_;
+    std::unique_ptr<Scene3D> scene_;
     util::Rng rng_;
     ActivationHandler activation_;
     bool initialised_ = false;

@@ -331,6 +331,14 @@ void HeadlessBackend::SetListenerVelocity(float x, float y, float z) {
     listener.velZ = z;
 }
 
+void HeadlessBackend::DrawModel(const ModelDrawItem& item) {
+    if (item.data) ++modelDraws;
+}
+
+void HeadlessBackend::DrawQuad3D(int image, int, int, int, int, const Vec3*, bool) {
+    if (FindImage(image)) ++quads3D;
+}
+
 void HeadlessBackend::UpdateAudio(int nowMs) {
     nowMs_ = nowMs;
     for (Sound& s : sounds_) {

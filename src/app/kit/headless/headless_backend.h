@@ -108,6 +108,18 @@ public:
     void SetListenerVelocity(float x, float y, float z) override;
     void UpdateAudio(int nowMs) override;
 
+    void SetView3D(const View3D& view) override { lastView = view; }
+    void SetRenderState3D(const RenderState3D& state) override { lastState3D = state; }
+    void DrawModel(const ModelDrawItem& item) override;
+    void DrawQuad3D(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],
+                    bool transparent) override;
+
+    // 3D as the renderer would have received it.
+    View3D lastView;
+    RenderState3D lastState3D;
+    int modelDraws = 0;
+    int quads3D = 0;
+
 private:
     struct Pixels {};  // stands for the pixel store that parts of one image share
     struct Image {

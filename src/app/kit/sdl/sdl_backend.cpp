@@ -95,6 +95,11 @@ public:
     void SetListenerVelocity(float x, float y, float z) override { audio_.SetListenerVelocity(x, y, z); }
     void UpdateAudio(int nowMs) override { audio_.Update(); }
 
+    void SetView3D(const View3D&) override {}
+    void SetRenderState3D(const RenderState3D&) override {}
+    void DrawModel(const ModelDrawItem&) override {}
+    void DrawQuad3D(int, int, int, int, int, const Vec3*, bool) override {}
+
 private:
     void MeasurePacing();
     void AddMouse(InputEvents& out, int wx, int wy);

@@ -1,0 +1,43 @@
+// The 3D view the kit keeps: camera, projection and the render switches, shared by the world/screen
+// conversions (which work headless too) and by the renderer of the SDL backend.
+#pragma once
+
+#include "app/kit/kit.h"
+#include "app/kit/math3d.h"
+
+namespace kit {
+
+// The world is left-handed as the game's data are: x right, y up, z ahead. Front faces are listed
+// clockwise as seen from in front.
+struct View3D {
+    Vec3 eye{0.0f, 0.0f, -100.0f};
+    Vec3 target{0.0f, 0.0f, 0.0f};
+    float nearPlane = 1.0f;
+    float farPlane = 10000.0f;
+    float fovY = 1.0471976f;  // 60 degrees
+    Mat4 view;                // world to camera
+    Mat4 projection;          // camera to clip (depth -1..1 as OpenGL wants it)
+    Mat4 viewProjection;
+};
+
+// Recomputes view, projection and viewProjection from the camera values (800 x 600 aspect).
+void UpdateView(View3D& v);
+
+struct RenderState3D {
+    bool fog = false;
+    float fogStart = 0.0f, fogEnd = 10000.0f;
+    Colour fogColour = Rgb(255, 255, 255);
+    bool lighting = true;
+    bool defaultLight = true;
+    bool depthTest = true;
+    bool depthWrite = true;
+    bool backCulling = true;
+};
+
+// What the kit remembers of the 3D view between calls.
+struct Scene3D {
+    View3D view;
+    RenderState3D state;
+};
+
+}  // namespace kit
