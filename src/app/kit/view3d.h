@@ -40,4 +40,22 @@ struct Scene3D {
     RenderState3D state;
 };
 
+// The six planes bounding what the camera sees (left, right, bottom, top, near, far), each as
+// a, b, c, d with a*x + b*y + c*z + d >= 0 inside and (a, b, c) of unit length.
+struct Frustum {
+    float plane[6][4] = {};
+};
+Frustum MakeFrustum(const Mat4& viewProjection);
+bool SphereOutside(const Frustum& f, Vec3 centre, float radius);
+// True when all eight corners lie outside one and the same plane.
+bool BoxOutside(const Frustum& f, Vec3 min, Vec3 max);
+
+// Screen pixels (800 x 600, y down) and depth 0 (near) .. 1 (far); z = -1 for points behind the eye.
+// Worked in double precision from the camera values so that the two are exact inverses.
+Vec3 WorldToScreen(const View3D& v, Vec3 world);
+Vec3 ScreenToWorld(const View3D& v, Vec3 screen);
+
+// The camera's unit axes in the world: right, up (on screen) and forward (into the screen).
+void CameraAxes(const View3D& v, Vec3& right, Vec3& up, Vec3& forward);
+
 }  // namespace kit

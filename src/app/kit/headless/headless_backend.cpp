@@ -335,8 +335,14 @@ void HeadlessBackend::DrawModel(const ModelDrawItem& item) {
     if (item.data) ++modelDraws;
 }
 
-void HeadlessBackend::DrawQuad3D(int image, int, int, int, int, const Vec3*, bool) {
-    if (FindImage(image)) ++quads3D;
+void HeadlessBackend::DrawQuad3D(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],
+                                 bool transparent) {
+    if (!FindImage(image) || !corners) return;
+    ++quads3D;
+    if (!recordDraws) return;
+    Quad3DOp op{image, srcX, srcY, srcW, srcH, {}, transparent};
+    for (int i = 0; i < 4; ++i) op.corners[i] = corners[i];
+    quad3DLog.push_back(op);
 }
 
 void HeadlessBackend::UpdateAudio(int nowMs) {

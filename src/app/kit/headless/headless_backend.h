@@ -119,6 +119,13 @@ public:
     RenderState3D lastState3D;
     int modelDraws = 0;
     int quads3D = 0;
+    struct Quad3DOp {
+        int image = kInvalid;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+        Vec3 corners[4];
+        bool transparent = false;
+    };
+    std::vector<Quad3DOp> quad3DLog;  // kept when recordDraws is on
 
 private:
     struct Pixels {};  // stands for the pixel store that parts of one image share
