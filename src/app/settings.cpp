@@ -190,6 +190,18 @@ WriteResult WriteSettings(Settings& s, kit::CredentialStore* store) {
     return WriteResult::Ok;
 }
 
+void ApplyViewSettings(Game& g) {
+    const Settings& s = g.settings;
+    g.kit.SetLighting(false);
+    g.kit.SetDefaultLight(false);
+    g.kit.SetFog(s.FogEnabled != 0);
+    g.kit.SetFogRange(s.FogStart, s.FogEnd);
+    g.kit.SetCameraNearFar(s.ViewNear, s.ViewFar);
+    g.kit.SetDepthTest(true);
+    g.kit.SetDepthWrite(true);
+    g.kit.SetBackCulling(true);
+}
+
 void SaveSettings(Game& g) {
     if (WriteSettings(g.settings, g.credentials) == WriteResult::PasswordNotStored && !g.passwordNoticeShown) {
         g.passwordNoticeShown = true;

@@ -209,6 +209,7 @@ int Main(Game& g, std::string_view commandLine) {
     }
 
     ReadSettings(g.settings, g.credentials);
+    ApplyViewSettings(g);
     LoadAllData(g);
     ResetCamera(g);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/kit/credentials.h"
+#include "app/kit/headless/headless_backend.h"
 #include "headless_game.h"
 #include "support/temp_dir.h"
 
@@ -236,6 +237,27 @@ TEST(Settings, PlayerIsToldOnceWhenThePasswordCannotBeKept) {
     EXPECT_GT(afterFirst, 35u);
     zv::SaveSettings(h.g());
     EXPECT_EQ(h.kit().FrameCount(), afterFirst);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, ViewSettingsReachTheRenderer) {
+    zvtest::HeadlessGame h;
+    h.g().settings = Parse("Fog:0 50.0 0\r\nNearFar:2.0 3000.0\r\n");
+    zv::ApplyViewSettings(h.g());
+    const auto& backend = static_cast<kit::HeadlessBackend&>(h.kit().GetBackend());
+    EXPECT_FALSE(backend.lastState3D.lighting);
+    EXPECT_FALSE(backend.lastState3D.defaultLight);
+    EXPECT_FALSE(backend.lastState3D.fog);
+    EXPECT_FLOAT_EQ(backend.lastState3D.fogStart, 50.0f);
+    EXPECT_FLOAT_EQ(backend.lastState3D.fogEnd, 2900.0f);
+    EXPECT_TRUE(backend.lastState3D.depthTest);
+    EXPECT_TRUE(backend.lastState3D.depthWrite);
+    EXPECT_TRUE(backend.lastState3D.backCulling);
+    EXPECT_FLOAT_EQ(backend.lastView.nearPlane, 2.0f);
+    EXPECT_FLOAT_EQ(backend.lastView.farPlane, 3000.0f);
 }
 
 }  // namespace
