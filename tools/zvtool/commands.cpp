@@ -1,0 +1,55 @@
+// The table of zvtool's subcommands and the command-line reading shared by all of them.
+#include <cstddef>
+
+#include "command.h"
+#include "model_command.h"
+
+namespace zvtool {
+namespace {
+
+void Usage(std::ostream& err) {
+    err << "usage: zvtool [--data FOLDER] COMMAND [ARGUMENTS]\n"
+           "run from the game folder; paths are game paths or plain relative paths\n"
+           "commands:\n";
+    for (const Command& c : Commands()) err << "  " << c.name << ' ' << c.arguments << "\n      " << c.summary << '\n';
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"model", "FILE", "load a model (.mqo and its .anim) and print what it holds as JSON", RunModel},
+    };
+    return commands;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::size_t i = 0;
+    while (i < args.size() && args[i].rfind("--", 0) == 0) {
+        if (args[i] == "--data" && i + 1 < args.size()) {
+            options.dataFolder = args[i + 1];
+            i += 2;
+        } else {
+            err << "zvtool: unknown option " << args[i] << '\n';
+            Usage(err);
+            return kUsage;
+        }
+    }
+    if (i == args.size()) {
+        Usage(err);
+        return kUsage;
+    }
+    for (const Command& c : Commands()) {
+        if (args[i] != c.name) continue;
+        const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+        const int code = c.run(rest, options, out, err);
+        if (code == kUsage) err << "usage: zvtool " << c.name << ' ' << c.arguments << '\n';
+        return code;
+    }
+    err << "zvtool: unknown command " << args[i] << '\n';
+    Usage(err);
+    return kUsage;
+}
+
+}  // namespace zvtool
