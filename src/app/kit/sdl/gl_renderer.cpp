@@ -85,6 +85,7 @@ void GlRenderer::Rebind() {
 
 void GlRenderer::SetDrawTarget(int image) {
     if (!ready_) return;
+    BeforeDraw();
     batch_.Flush();
     const GlImage* img = image == kScreen ? nullptr : textures_.Image(image);
     const GlTexture* tex = img ? textures_.Texture(img->texture) : nullptr;
@@ -103,6 +104,7 @@ bool GlRenderer::TargetAlpha() const {
 
 void GlRenderer::Clear() {
     if (!ready_) return;
+    BeforeDraw();
     batch_.Flush();
     Rebind();
     const GlImage* img = target_ == kScreen ? nullptr : textures_.Image(target_);
@@ -119,6 +121,7 @@ void GlRenderer::Clear() {
 
 void GlRenderer::PresentTo(int drawableW, int drawableH) {
     if (!ready_) return;
+    BeforeDraw();
     batch_.Flush();
     Letterbox box = FitScreen(drawableW, drawableH);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -135,6 +138,7 @@ void GlRenderer::PresentTo(int drawableW, int drawableH) {
 
 int GlRenderer::MakeImage(int w, int h, bool alpha) {
     if (!ready_) return kInvalid;
+    BeforeDraw();
     batch_.Flush();
     int tex = textures_.CreateTexture(w, h, nullptr, 0);
     if (tex < 0) return kInvalid;
@@ -187,6 +191,7 @@ int GlRenderer::SubImage(int image, int x, int y, int w, int h) {
 
 void GlRenderer::DeleteImage(int image) {
     if (!textures_.Image(image)) return;
+    BeforeDraw();
     batch_.Flush();  // the pending quads may sample this texture
     if (image == target_) SetDrawTarget(kScreen);
     textures_.DeleteImage(image);
@@ -220,6 +225,7 @@ void GlRenderer::AddTextureQuad(const GlTexture& tex, float sx, float sy, float 
 void GlRenderer::DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Point quad[4],
                           bool transparent) {
     if (!ready_ || !quad) return;
+    BeforeDraw();
     const GlImage* img = textures_.Image(image);
     if (!img || srcX < 0 || srcY < 0 || srcW <= 0 || srcH <= 0 || srcX > img->w - srcW || srcY > img->h - srcH)
         return;
@@ -236,6 +242,7 @@ void GlRenderer::DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, con
 void GlRenderer::DrawTexture(int texture, float x, float y) {
     const GlTexture* tex = ready_ ? textures_.Texture(texture) : nullptr;
     if (!tex) return;
+    BeforeDraw();
     const float w = static_cast<float>(tex->w), h = static_cast<float>(tex->h);
     const Point quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
     AddTextureQuad(*tex, 0, 0, w, h, quad, true, bright_[0], bright_[1], bright_[2]);
@@ -252,6 +259,7 @@ void ColourParts(Colour c, const float bright[3], float& r, float& g, float& b) 
 void GlRenderer::FillRect(float x1, float y1, float x2, float y2, Colour colour) {
     const GlTexture* tex = ready_ ? textures_.Texture(white_) : nullptr;
     if (!tex || !(x2 > x1) || !(y2 > y1)) return;
+    BeforeDraw();
     float r, g, b;
     ColourParts(colour, bright_, r, g, b);
     const Point quad[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
@@ -264,6 +272,7 @@ void GlRenderer::DrawLine(float x1, float y1, float x2, float y2, Colour colour)
     const float dx = x2 - x1, dy = y2 - y1;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (!(len > 0.0f)) return;  // also refuses NaN
+    BeforeDraw();
     float r, g, b;
     ColourParts(colour, bright_, r, g, b);
     // A one pixel wide band through the pixel centres, from the first pixel up to (not into) the last.
@@ -276,6 +285,7 @@ void GlRenderer::DrawLine(float x1, float y1, float x2, float y2, Colour colour)
 
 int GlRenderer::CaptureScreen() {
     if (!ready_) return kInvalid;
+    BeforeDraw();
     batch_.Flush();
     int image = MakeImage(kScreenWidth, kScreenHeight, false);
     const GlImage* img = textures_.Image(image);
@@ -297,6 +307,7 @@ int GlRenderer::SaveScreenPng(const std::string& diskPath, int x1, int y1, int x
     y2 = std::clamp(y2, 0, kScreenHeight);
     const int w = x2 - x1, h = y2 - y1;
     if (w <= 0 || h <= 0) return -1;
+    BeforeDraw();
     batch_.Flush();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);

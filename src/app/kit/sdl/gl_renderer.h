@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <string>
 
 #include "app/kit/backend.h"
@@ -41,8 +42,19 @@ public:
     void DeleteImage(int image);
     bool ImageSize(int image, int& w, int& h) const;
 
-    void SetBlend(Blend mode, int alpha) { batch_.SetBlend(mode, alpha); }
+    void SetBlend(Blend mode, int alpha) {
+        blend_ = mode;
+        blendAlpha_ = alpha;
+        batch_.SetBlend(mode, alpha);
+    }
+    Blend BlendMode() const { return blend_; }
+    int BlendAlpha() const { return blendAlpha_; }
     void SetBright(int r, int g, int b);
+    const float* Bright() const { return bright_; }  // r, g, b in 0..1
+
+    // Runs before every draw, target change, capture, save and present: the 3D pass draws what it
+    // has queued there, so that everything lands in the order it was asked for.
+    void SetBeforeDraw(std::function<void()> hook) { beforeDraw_ = std::move(hook); }
     void DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Point quad[4], bool transparent);
     // Draws a whole texture of the table (text) with its alpha, tinted by the brightness.
     void DrawTexture(int texture, float x, float y);
@@ -56,6 +68,9 @@ private:
     void AddTextureQuad(const GlTexture& tex, float sx, float sy, float sw, float sh, const Point quad[4],
                         bool useAlpha, float r, float g, float b);
     bool TargetAlpha() const;
+    void BeforeDraw() {
+        if (beforeDraw_) beforeDraw_();
+    }
 
     bool ready_ = false;
     GLuint screenFbo_ = 0, screenTex_ = 0, screenDepth_ = 0;
@@ -64,6 +79,9 @@ private:
     int white_ = -1;
     int target_ = kScreen;
     float bright_[3] = {1, 1, 1};
+    Blend blend_ = Blend::None;
+    int blendAlpha_ = 255;
+    std::function<void()> beforeDraw_;
 };
 
 }  // namespace kit

@@ -14,6 +14,7 @@
 #include "app/kit/sdl/audio.h"
 #include "app/kit/sdl/fonts.h"
 #include "app/kit/sdl/gl_renderer.h"
+#include "app/kit/sdl/gl_renderer3d.h"
 #include "app/kit/sdl/sdl_input.h"
 
 namespace kit {
@@ -27,7 +28,7 @@ const char* Utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() : fonts_(renderer_) {}
+    SdlBackend() : fonts_(renderer_), renderer3d_(renderer_) {}
     ~SdlBackend() override { Shutdown(); }
 
     bool Headless() const override { return false; }
@@ -95,10 +96,14 @@ public:
     void SetListenerVelocity(float x, float y, float z) override { audio_.SetListenerVelocity(x, y, z); }
     void UpdateAudio(int nowMs) override { audio_.Update(); }
 
-    void SetView3D(const View3D&) override {}
-    void SetRenderState3D(const RenderState3D&) override {}
-    void DrawModel(const ModelDrawItem&) override {}
-    void DrawQuad3D(int, int, int, int, int, const Vec3*, bool) override {}
+    void SetView3D(const View3D& view) override { renderer3d_.SetView(view); }
+    void SetRenderState3D(const RenderState3D& state) override { renderer3d_.SetState(state); }
+    void DrawModel(const ModelDrawItem& item) override { renderer3d_.DrawModel(item); }
+    void DrawQuad3D(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],
+                    bool transparent) override {
+        renderer3d_.DrawQuad(image, srcX, srcY, srcW, srcH, corners, transparent);
+    }
+    GlRenderer3D& Renderer3D() { return renderer3d_; }
 
 private:
     void MeasurePacing();
@@ -110,6 +115,7 @@ private:
     bool imageStarted_ = false;
     GlRenderer renderer_;
     FontSystem fonts_;
+    GlRenderer3D renderer3d_;
     AudioSystem audio_;
     bool active_ = true;
     bool vsync_ = false;
@@ -199,6 +205,8 @@ int SdlBackend::Init(const StartOptions& options, std::string_view captionUtf8) 
         Shutdown();
         return -1;
     }
+    if (renderer3d_.Init()) renderer_.SetBeforeDraw([this] { renderer3d_.Flush(); });
+    else std::fprintf(stderr, "kit: no 3D drawing on this machine\n");
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     paces_ = vsync_;  // trusted until the first presents are measured
     presentTimes_.clear();
@@ -215,6 +223,8 @@ void SdlBackend::Shutdown() {
     if (gl_) {
         SDL_GL_MakeCurrent(window_, gl_);
         fonts_.Shutdown();
+        renderer_.SetBeforeDraw(nullptr);
+        renderer3d_.Shutdown();
         renderer_.Shutdown();
         SDL_GL_DeleteContext(gl_);
         gl_ = nullptr;
@@ -236,6 +246,7 @@ void SdlBackend::Present() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     renderer_.PresentTo(dw, dh);
     SDL_GL_SwapWindow(window_);
+    renderer3d_.EndFrame();
     MeasurePacing();
 }
 
@@ -312,5 +323,10 @@ void SdlBackend::WarpMouse(int x, int y) {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+GlRenderer3D* SdlRenderer3D(Backend& backend) {
+    auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+    return sdl ? &sdl->Renderer3D() : nullptr;
+}
 
 }  // namespace kit

@@ -1,0 +1,237 @@
+// The SDL kit's 3D pass: the queue of copies and quads, and how it is drawn.
+#include "app/kit/sdl/gl_renderer3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "app/kit/sdl/gl_renderer.h"
+
+namespace kit {
+namespace {
+
+float ColumnScale(const Mat4& m) {
+    float s = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        s = std::max(s, std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]));
+    return s;
+}
+
+bool FiniteMatrix(const Mat4& m) {
+    for (float v : m.m)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::size_t GlRenderer3D::KeyHash::operator()(const GroupKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.mesh);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(k.frame));
+    mix(static_cast<std::size_t>(k.range));
+    mix(static_cast<std::size_t>(k.image));
+    std::uint32_t a, b;
+    std::memcpy(&a, &k.outline, 4);
+    std::memcpy(&b, &k.dot, 4);
+    mix(a);
+    mix(b);
+    return h;
+}
+
+bool GlRenderer3D::Init() {
+    if (ready_) return true;
+    if (!shader_.Build()) return false;
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &quadBuffer_);
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glEnableVertexAttribArray(kAttrPosition);
+    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(kAttrUv);
+    glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glBindVertexArray(0);
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    meshes_.SetInstanceBuffer(instanceBuffer_);
+    UpdateView(view_);
+    frustum_ = MakeFrustum(view_.viewProjection);
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer3D::Shutdown() {
+    groupIndex_.clear();
+    groups_.clear();
+    active_.clear();
+    lastGroup_ = -1;
+    translucent_.clear();
+    quads_.clear();
+    meshes_.Clear();
+    if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    if (quadBuffer_) glDeleteBuffers(1, &quadBuffer_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    sampler_ = quadVao_ = quadBuffer_ = instanceBuffer_ = 0;
+    instanceCapacity_ = quadCapacity_ = 0;
+    shader_.Destroy();
+    ready_ = false;
+}
+
+void GlRenderer3D::SetView(const View3D& view) {
+    Flush();
+    view_ = view;
+    frustum_ = MakeFrustum(view_.viewProjection);
+}
+
+void GlRenderer3D::SetState(const RenderState3D& state) {
+    Flush();
+    state_ = state;
+}
+
+bool GlRenderer3D::ResolveImage(int image, int srcX, int srcY, int srcW, int srcH, Texture3D& out) const {
+    const TextureTable& table = renderer_.Textures();
+    const GlImage* img = table.Image(image);
+    const GlTexture* tex = img ? table.Texture(img->texture) : nullptr;
+    if (!tex || tex->w <= 0 || tex->h <= 0) return false;
+    if (srcW < 0) {  // the whole image
+        srcX = srcY = 0;
+        srcW = img->w;
+        srcH = img->h;
+    }
+    if (srcX < 0 || srcY < 0 || srcW <= 0 || srcH <= 0 || srcX > img->w - srcW || srcY > img->h - srcH) return false;
+    const float tw = static_cast<float>(tex->w), th = static_cast<float>(tex->h);
+    out.tex = tex->tex;
+    out.uv[0] = static_cast<float>(img->x + srcX) / tw;
+    out.uv[1] = static_cast<float>(img->y + srcY) / th;
+    out.uv[2] = static_cast<float>(srcW) / tw;
+    out.uv[3] = static_cast<float>(srcH) / th;
+    out.clamp = srcW != tex->w || srcH != tex->h;
+    out.alpha = img->alpha;
+    return true;
+}
+
+GlRenderer3D::Group& GlRenderer3D::FindGroup(const GroupKey& key) {
+    if (lastGroup_ >= 0 && groups_[static_cast<std::size_t>(lastGroup_)].key == key)
+        return groups_[static_cast<std::size_t>(lastGroup_)];
+    auto [it, added] = groupIndex_.try_emplace(key, static_cast<int>(groups_.size()));
+    if (added) groups_.push_back(Group{key, {}, {}, 0});
+    lastGroup_ = it->second;
+    return groups_[static_cast<std::size_t>(it->second)];
+}
+
+void GlRenderer3D::ResetGroups() {
+    groupIndex_.clear();
+    groups_.clear();
+    active_.clear();
+    lastGroup_ = -1;
+}
+
+void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
+    if (!ready_ || !item.data || !item.frameWorld || item.frameCount <= 0) return;
+    Mesh3D* mesh = meshes_.Get(item.data, [this] {
+        Flush();
+        ResetGroups();
+    });
+    if (!mesh) return;
+    const float opacity = std::isfinite(item.opacity) ? std::clamp(item.opacity, 0.0f, 1.0f) : 1.0f;
+    if (opacity <= 0.0f) return;
+    const bool additive = item.drawMode == 2;
+    const bool outlined = item.outlineWidth > 0.0f && std::isfinite(item.outlineWidth) && !additive;
+    const float outline = outlined ? item.outlineWidth : 0.0f;
+    const float dot = outlined && std::isfinite(item.outlineDotWidth) ? std::max(item.outlineDotWidth, 0.0f) : 0.0f;
+    const float* bright = renderer_.Bright();
+    const int frames = std::min(item.frameCount, static_cast<int>(mesh->frames.size()));
+    for (int f = 0; f < frames; ++f) {
+        if (item.frameVisible && !item.frameVisible[f]) continue;
+        const MeshFrame3D& mf = mesh->frames[static_cast<std::size_t>(f)];
+        if (mf.ranges.empty() || mf.radius < 0.0f) continue;
+        const Mat4& world = item.frameWorld[f];
+        if (!FiniteMatrix(world)) continue;
+        const Vec3 centre = TransformPoint(world, mf.centre);
+        if (SphereOutside(frustum_, centre, mf.radius * ColumnScale(world))) {
+            ++culled_;
+            continue;
+        }
+        Instance inst;
+        std::memcpy(inst.world, world.m, sizeof inst.world);
+        inst.tint[0] = bright[0];
+        inst.tint[1] = bright[1];
+        inst.tint[2] = bright[2];
+        inst.tint[3] = opacity;
+        for (int r = 0; r < static_cast<int>(mf.ranges.size()); ++r) {
+            const MeshRange3D& range = mf.ranges[static_cast<std::size_t>(r)];
+            int image = kInvalid;
+            if (item.textures && range.material >= 0 && range.material < item.textureCount)
+                image = item.textures[range.material];
+            Texture3D texture;
+            if (image != kInvalid && !ResolveImage(image, 0, 0, -1, -1, texture)) image = kInvalid;
+            if (opacity >= 1.0f && !additive && range.look.colour[3] >= 1.0f) {
+                Group& g = FindGroup({mesh, f, r, image, outline, dot});
+                if (g.instances.empty()) {
+                    active_.push_back(lastGroup_);
+                    g.texture = texture;  // as the image is now: a handle may name another picture later
+                }
+                g.instances.push_back(inst);
+            } else {
+                Translucent t;
+                t.distance = Length(centre - view_.eye);
+                t.mesh = mesh;
+                t.frame = f;
+                t.range = r;
+                t.texture = texture;
+                t.instance = inst;
+                t.additive = additive;
+                translucent_.push_back(t);
+            }
+        }
+    }
+}
+
+void GlRenderer3D::DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],
+                            bool transparent) {
+    if (!ready_ || !corners) return;
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y) || !std::isfinite(corners[i].z)) return;
+    Texture3D texture;
+    if (!ResolveImage(image, srcX, srcY, srcW, srcH, texture)) return;
+    texture.alpha = texture.alpha && transparent;
+    const Blend blend = renderer_.BlendMode();
+    const float alpha = blend == Blend::None ? 1.0f : static_cast<float>(renderer_.BlendAlpha()) / 255.0f;
+    if (alpha <= 0.0f) return;
+    Translucent t;
+    const Vec3 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    t.distance = Length(centre - view_.eye);
+    t.quad = static_cast<int>(quads_.size() / 6);
+    t.texture = texture;
+    t.additive = blend == Blend::Add;
+    t.opaque = !t.additive && alpha >= 1.0f && !texture.alpha;
+    const float* bright = renderer_.Bright();
+    t.instance.tint[0] = bright[0];
+    t.instance.tint[1] = bright[1];
+    t.instance.tint[2] = bright[2];
+    t.instance.tint[3] = alpha;
+    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        quads_.push_back({{corners[i].x, corners[i].y, corners[i].z}, {kUv[i][0], kUv[i][1]}});
+    translucent_.push_back(t);
+}
+
+void GlRenderer3D::EndFrame() {
+    Flush();
+    lastDrawCalls_ = drawCalls_;
+    drawCalls_ = 0;
+    culled_ = 0;
+    if (meshes_.Collect() > 0) ResetGroups();  // groups name meshes by address
+    // Groups not used for a while only cost memory: start afresh when there are many.
+    if (groups_.size() > 8192) ResetGroups();
+}
+
+}  // namespace kit

@@ -1,0 +1,124 @@
+// The SDL kit's 3D pass: queues model copies and world quads, and draws the queue into the current
+// target before any 2D draw, target change, capture or present — opaque copies instanced by model,
+// frame, material and texture with their outlines, then the translucent ones farthest first.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "app/kit/backend.h"
+#include "app/kit/sdl/gl_mesh3d.h"
+#include "app/kit/sdl/gl_shader3d.h"
+#include "app/kit/view3d.h"
+
+namespace kit {
+
+class GlRenderer;
+
+class GlRenderer3D {
+public:
+    explicit GlRenderer3D(GlRenderer& renderer) : renderer_(renderer) {}
+    GlRenderer3D(const GlRenderer3D&) = delete;
+    GlRenderer3D& operator=(const GlRenderer3D&) = delete;
+
+    bool Init();      // after the 2D renderer; false (with a message) when the shader fails
+    void Shutdown();  // frees all GL objects; safe twice
+    bool Ready() const { return ready_; }
+
+    void SetView(const View3D& view);
+    void SetState(const RenderState3D& state);
+    void DrawModel(const ModelDrawItem& item);
+    void DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4], bool transparent);
+    void Flush();     // draws what is queued (nothing to do when the queue is empty)
+    void EndFrame();  // after a present: rolls the counters over, frees meshes of models that are gone
+
+    // For tests and benchmarks.
+    std::uint64_t DrawCalls3D() const { return drawCalls_; }            // since the last present
+    std::uint64_t LastFrameDrawCalls3D() const { return lastDrawCalls_; }
+    std::uint64_t CulledFrames() const { return culled_; }             // since the last present
+    int MeshCount() const { return meshes_.Count(); }
+    void SetInstancing(bool on) { instancing_ = on; }  // off: one draw call per copy
+
+private:
+    struct Instance {
+        float world[16];
+        float tint[4];  // brightness and opacity
+    };
+    struct Texture3D {
+        GLuint tex = 0;
+        float uv[4] = {0, 0, 1, 1};
+        bool clamp = false, alpha = false;
+    };
+    struct GroupKey {
+        const Mesh3D* mesh;
+        int frame, range, image;
+        float outline, dot;
+        bool operator==(const GroupKey&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const GroupKey& k) const;
+    };
+    struct Group {
+        GroupKey key;
+        Texture3D texture;
+        std::vector<Instance> instances;
+        GLintptr offset = 0;  // where its copies sit in the instance buffer during a flush
+    };
+    struct Translucent {
+        float distance = 0;
+        const Mesh3D* mesh = nullptr;  // null: a quad
+        int frame = 0, range = 0;
+        int quad = 0;                  // index into quads_
+        Texture3D texture;
+        Instance instance;
+        bool additive = false, opaque = false;
+        GLintptr offset = 0;
+    };
+    struct QuadVertex {
+        float position[3];
+        float uv[2];
+    };
+
+    bool ResolveImage(int image, int srcX, int srcY, int srcW, int srcH, Texture3D& out) const;
+    Group& FindGroup(const GroupKey& key);
+    void ResetGroups();
+    void UploadInstances();
+    void BeginPass(bool& flipY, int& targetW, int& targetH);
+    void EndPass();
+    void SetMaterial(const Material3D& look, const Texture3D& texture, bool lit);
+    void PointInstances(GLintptr offset);
+    void DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr offset, std::size_t count);
+    void DrawOpaque();
+    void DrawOutlines();
+    void DrawTranslucent();
+
+    GlRenderer& renderer_;
+    bool ready_ = false;
+    Shader3D shader_;
+    MeshCache meshes_;
+    GLuint instanceBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0, sampler_ = 0;
+    GLsizeiptr instanceCapacity_ = 0, quadCapacity_ = 0;
+    View3D view_;
+    RenderState3D state_;
+    Frustum frustum_;
+
+    std::unordered_map<GroupKey, int, KeyHash> groupIndex_;
+    std::vector<Group> groups_;
+    std::vector<int> active_;  // groups with copies queued, in the order they were first used
+    int lastGroup_ = -1;
+    std::vector<Translucent> translucent_;
+    std::vector<QuadVertex> quads_;  // six a quad
+    std::vector<Instance> staging_;
+
+    bool instancing_ = true;
+    std::uint64_t drawCalls_ = 0, lastDrawCalls_ = 0, culled_ = 0;
+};
+
+class Backend;
+// The 3D pass of an SDL backend (null for any other backend): tests and benchmarks read its counters.
+GlRenderer3D* SdlRenderer3D(Backend& backend);
+
+}  // namespace kit
