@@ -86,13 +86,14 @@ struct CopyLook {
     int drawMode = 0;
     float outlineWidth = 0.0f, outlineDotWidth = 0.0f;
     int texture = kit::kInvalid;  // for every material
+    bool mirrorX = false;         // scaled by -1 across x
 };
 
 // Draws one copy at `position`, scaled by `scale`.
 inline void DrawCopy(kit::Backend& backend, const std::shared_ptr<kit::ModelData>& data, kit::Vec3 position,
                      float scale = 1.0f, const CopyLook& look = {}) {
-    std::vector<kit::Mat4> world(data->frames.size(),
-                                 kit::Multiply(kit::Translation(position), kit::Scaling({scale, scale, scale})));
+    const kit::Vec3 s{look.mirrorX ? -scale : scale, scale, scale};
+    std::vector<kit::Mat4> world(data->frames.size(), kit::Multiply(kit::Translation(position), kit::Scaling(s)));
     std::vector<std::uint8_t> visible(data->frames.size(), 1);
     std::vector<int> textures(data->materials.size(), look.texture);
     kit::ModelDrawItem item;

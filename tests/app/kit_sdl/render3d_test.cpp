@@ -72,6 +72,21 @@ TEST_F(Render3DTest, BackCullingKeepsTheOuterFaces) {
     EXPECT_EQ(At(s, {0, 10, 0}), kSixPixels[kTop]);
 }
 
+TEST_F(Render3DTest, MirroredCopiesStillShowTheirOuterFaces) {
+    Camera({60, 80, -100}, {0, 0, 0});
+    CopyLook mirrored;
+    mirrored.mirrorX = true;
+    const auto cube = MakeCube(10, kSixColours, 1.0f, true);
+    DrawCopy(*backend, cube, {-25, 0, 0}, 1.0f, mirrored);
+    DrawCopy(*backend, cube, {25, 0, 0});
+    Shot s = Screen();
+    EXPECT_EQ(At(s, {25, 0, -10}), kSixPixels[kFront]);
+    EXPECT_EQ(At(s, {-25, 0, -10}), kSixPixels[kFront]);
+    EXPECT_EQ(At(s, {-15, 0, 0}), kSixPixels[kLeft]) << "the mirrored copy's left face is on its right";
+    EXPECT_EQ(At(s, {25, 10, 0}), kSixPixels[kTop]);
+    EXPECT_EQ(At(s, {-25, 10, 0}), kSixPixels[kTop]);
+}
+
 TEST_F(Render3DTest, FromInsideTheCubeCullingDecidesWhatShows) {
     for (bool culling : {true, false}) {
         backend->Clear();

@@ -19,6 +19,11 @@ float ColumnScale(const Mat4& m) {
     return s;
 }
 
+bool Mirrors(const Mat4& m) {
+    const float* a = m.m;  // the 3 x 3 part's determinant
+    return a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) + a[8] * (a[1] * a[6] - a[5] * a[2]) < 0.0f;
+}
+
 bool FiniteMatrix(const Mat4& m) {
     for (float v : m.m)
         if (!std::isfinite(v)) return false;
@@ -38,6 +43,7 @@ std::size_t GlRenderer3D::KeyHash::operator()(const GroupKey& k) const {
     std::memcpy(&b, &k.dot, 4);
     mix(a);
     mix(b);
+    mix(k.mirrored ? 1u : 0u);
     return h;
 }
 
@@ -80,7 +86,6 @@ void GlRenderer3D::Shutdown() {
     if (quadBuffer_) glDeleteBuffers(1, &quadBuffer_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     sampler_ = quadVao_ = quadBuffer_ = instanceBuffer_ = 0;
-    instanceCapacity_ = quadCapacity_ = 0;
     shader_.Destroy();
     ready_ = false;
 }
@@ -160,6 +165,7 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
             ++culled_;
             continue;
         }
+        const bool mirrored = Mirrors(world);
         Instance inst;
         std::memcpy(inst.world, world.m, sizeof inst.world);
         inst.tint[0] = bright[0];
@@ -174,7 +180,7 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
             Texture3D texture;
             if (image != kInvalid && !ResolveImage(image, 0, 0, -1, -1, texture)) image = kInvalid;
             if (opacity >= 1.0f && !additive && range.look.colour[3] >= 1.0f) {
-                Group& g = FindGroup({mesh, f, r, image, outline, dot});
+                Group& g = FindGroup({mesh, f, r, image, outline, dot, mirrored});
                 if (g.instances.empty()) {
                     active_.push_back(lastGroup_);
                     g.texture = texture;  // as the image is now: a handle may name another picture later
@@ -189,6 +195,7 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
                 t.texture = texture;
                 t.instance = inst;
                 t.additive = additive;
+                t.mirrored = mirrored;
                 translucent_.push_back(t);
             }
         }

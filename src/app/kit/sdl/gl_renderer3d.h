@@ -56,6 +56,7 @@ private:
         const Mesh3D* mesh;
         int frame, range, image;
         float outline, dot;
+        bool mirrored;  // turned inside out by a negative scale: its front faces wind the other way
         bool operator==(const GroupKey&) const = default;
     };
     struct KeyHash {
@@ -74,7 +75,7 @@ private:
         int quad = 0;                  // index into quads_
         Texture3D texture;
         Instance instance;
-        bool additive = false, opaque = false;
+        bool additive = false, opaque = false, mirrored = false;
         GLintptr offset = 0;
     };
     struct QuadVertex {
@@ -89,6 +90,7 @@ private:
     void BeginPass(bool& flipY, int& targetW, int& targetH);
     void EndPass();
     void SetMaterial(const Material3D& look, const Texture3D& texture, bool lit);
+    void SetWinding(bool mirrored);
     void PointInstances(GLintptr offset);
     void DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr offset, std::size_t count);
     void DrawOpaque();
@@ -100,10 +102,10 @@ private:
     Shader3D shader_;
     MeshCache meshes_;
     GLuint instanceBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0, sampler_ = 0;
-    GLsizeiptr instanceCapacity_ = 0, quadCapacity_ = 0;
     View3D view_;
     RenderState3D state_;
     Frustum frustum_;
+    bool flipY_ = false;  // drawing into an image: rows run the other way
 
     std::unordered_map<GroupKey, int, KeyHash> groupIndex_;
     std::vector<Group> groups_;

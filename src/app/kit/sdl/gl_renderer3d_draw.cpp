@@ -40,6 +40,7 @@ void GlRenderer3D::BeginPass(bool& flipY, int& targetW, int& targetH) {
     renderer_.Flush();  // the 2D quads queued before these copies go first
     renderer_.Rebind();
     flipY = renderer_.DrawTarget() != kScreen;  // images are stored top row first, the screen bottom first
+    flipY_ = flipY;
     if (const GlImage* img = flipY ? renderer_.Textures().Image(renderer_.DrawTarget()) : nullptr) {
         targetW = img->w;
         targetH = img->h;
@@ -52,8 +53,7 @@ void GlRenderer3D::BeginPass(bool& flipY, int& targetW, int& targetH) {
     Mat4 viewProj = view_.viewProjection;
     if (flipY)
         for (int c = 0; c < 4; ++c) viewProj.m[c * 4 + 1] = -viewProj.m[c * 4 + 1];
-    // Front faces are clockwise on screen; a flipped target turns that round.
-    glFrontFace(flipY ? GL_CCW : GL_CW);
+    SetWinding(false);
     glUniformMatrix4fv(shader_.viewProj, 1, GL_FALSE, viewProj.m);
     glUniformMatrix4fv(shader_.view, 1, GL_FALSE, view_.view.m);
     glUniform2f(shader_.viewport, static_cast<float>(targetW), static_cast<float>(targetH));
@@ -100,6 +100,11 @@ void GlRenderer3D::EndPass() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void GlRenderer3D::SetWinding(bool mirrored) {
+    // Front faces are clockwise on screen; a flipped target or a mirrored copy turns that round.
+    glFrontFace(flipY_ != mirrored ? GL_CCW : GL_CW);
+}
+
 void GlRenderer3D::UploadInstances() {
     std::size_t total = 0;
     for (int g : active_) total += groups_[static_cast<std::size_t>(g)].instances.size();
@@ -110,9 +115,9 @@ void GlRenderer3D::UploadInstances() {
     if (total == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
     // A fresh store each flush: the driver need not wait for the draws still reading the old one.
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+    constexpr GLsizeiptr kStep = 64 * 1024;
+    glBufferData(GL_ARRAY_BUFFER, (bytes + kStep - 1) / kStep * kStep, nullptr, GL_STREAM_DRAW);
     GLintptr at = 0;
     for (int g : active_) {
         Group& group = groups_[static_cast<std::size_t>(g)];
@@ -180,6 +185,7 @@ void GlRenderer3D::DrawOpaque() {
         if (&mesh != bound) glBindVertexArray(mesh.vao);
         bound = &mesh;
         const MeshRange3D& r = mesh.frames[static_cast<std::size_t>(group.key.frame)].ranges[static_cast<std::size_t>(group.key.range)];
+        SetWinding(group.key.mirrored);
         SetMaterial(r.look, group.texture, true);
         DrawRange(mesh, group.key.frame, group.key.range, group.offset, group.instances.size());
     }
@@ -202,6 +208,7 @@ void GlRenderer3D::DrawOutlines() {
         const Mesh3D& mesh = *group.key.mesh;
         if (&mesh != bound) glBindVertexArray(mesh.vao);
         bound = &mesh;
+        SetWinding(group.key.mirrored);
         glUniform2f(shader_.outline, group.key.outline * mesh.radius, std::max(kOutlineMinPixels, group.key.dot * 2.0f));
         DrawRange(mesh, group.key.frame, group.key.range, group.offset, group.instances.size());
     }
@@ -218,9 +225,7 @@ void GlRenderer3D::DrawTranslucent() {
     if (!quads_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(quads_.size() * sizeof(QuadVertex));
-        if (bytes > quadCapacity_) quadCapacity_ = std::max<GLsizeiptr>(bytes, quadCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, quadCapacity_, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, quads_.data());
+        glBufferData(GL_ARRAY_BUFFER, bytes, quads_.data(), GL_STREAM_DRAW);
     }
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
@@ -233,6 +238,7 @@ void GlRenderer3D::DrawTranslucent() {
         if (t.mesh) {
             if (state_.backCulling) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
+            SetWinding(t.mirrored);
             glBindVertexArray(t.mesh->vao);
             const MeshRange3D& r = t.mesh->frames[static_cast<std::size_t>(t.frame)].ranges[static_cast<std::size_t>(t.range)];
             SetMaterial(r.look, t.texture, true);
