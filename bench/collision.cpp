@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/kit/collision.h"
+#include "app/kit/collision_store.h"
+#include "app/kit/model/model_table.h"
 
 namespace {
 
@@ -119,6 +121,40 @@ void BM_SmallShipRefresh(benchmark::State& state) {
     state.counters["triangles"] = double(moved.size());
 }
 BENCHMARK(BM_SmallShipRefresh)->Unit(benchmark::kMicrosecond);
+
+// The same ship as a loaded model copy, refreshed through the kit's store: world triangles gathered
+// from the frame's vertices and indices, then the grid rebuilt.
+void BM_SmallShipStoreRefresh(benchmark::State& state) {
+    const auto tris = BlockShip(8);
+    auto data = std::make_shared<kit::ModelData>();
+    kit::FrameData frame;
+    for (const CollisionTriangle& t : tris) {
+        for (const Vec3& v : t.v) {
+            kit::Vertex vertex;
+            vertex.position[0] = v.x / 3.0f;
+            vertex.position[1] = v.y / 3.0f;
+            vertex.position[2] = v.z / 3.0f;
+            frame.indices.push_back(std::uint32_t(frame.vertices.size()));
+            frame.vertices.push_back(vertex);
+        }
+    }
+    frame.ranges.push_back({0, 0, std::uint32_t(frame.indices.size())});
+    data->frames.push_back(std::move(frame));
+    kit::ModelInstance ship;
+    ship.data = data;
+    ship.scale = {3, 3, 3};
+    kit::CollisionStore store;
+    store.Setup(0, ship, 16, 4, 16);
+    int frameNo = 0;
+    for (auto _ : state) {
+        ship.position.x = float(++frameNo % 64);
+        ship.rotation.y = 0.01f * float(frameNo % 64);
+        store.Refresh(0, ship);
+        benchmark::DoNotOptimize(store.Grid(0));
+    }
+    state.counters["triangles"] = double(tris.size());
+}
+BENCHMARK(BM_SmallShipStoreRefresh)->Unit(benchmark::kMicrosecond);
 
 void SegmentQueries(benchmark::State& state, const std::vector<CollisionTriangle>& tris, int dx, int dy, int dz) {
     CollisionGrid grid;
