@@ -257,15 +257,17 @@ TEST_F(KitModels, AnimationsMoveFramesAndTheirChildren) {
                "key FirePos0 30 hide\n"
                "anim rise 100\n"
                "key turret 0\n"
-               "key turret 100 move 0 20 0\n");
+               "key turret 100 move 0 20 0\n"
+               "anim raised 10\n"
+               "key turret 0 move 0 5 0\n");
     const int ship = kit_->LoadModel("ship.mqo");
     ASSERT_NE(ship, kit::kInvalid);
-    ASSERT_EQ(kit_->AnimationCount(ship), 2);
+    ASSERT_EQ(kit_->AnimationCount(ship), 3);
     EXPECT_EQ(kit_->AnimationName(ship, 1), "rise");
-    EXPECT_EQ(kit_->AnimationName(ship, 2), "");
+    EXPECT_EQ(kit_->AnimationName(ship, 3), "");
     EXPECT_FLOAT_EQ(kit_->AnimationTotalTime(ship, 0), 60.0f);
     EXPECT_FLOAT_EQ(kit_->AnimationTotalTime(ship, 1), 100.0f);
-    EXPECT_FLOAT_EQ(kit_->AnimationTotalTime(ship, 2), 0.0f);
+    EXPECT_FLOAT_EQ(kit_->AnimationTotalTime(ship, 3), 0.0f);
     EXPECT_FLOAT_EQ(kit_->AnimationTotalTime(ship, -1), 0.0f);
     const int turret = 1, muzzle = 2;
     ExpectNear(kit_->FramePosition(ship, turret), {0, 10, 0});  // the file's pivot
@@ -290,8 +292,11 @@ TEST_F(KitModels, AnimationsMoveFramesAndTheirChildren) {
     kit_->DrawModel(ship);
     EXPECT_EQ(LastDraw()->visible[muzzle], 0);  // the only key holds before it
 
-    // Asking for a missing animation leaves the copy in its rest pose.
+    // Attaching starts at time 0; asking for a missing animation leaves the copy in its rest pose.
+    EXPECT_EQ(kit_->AttachAnimation(ship, 2), 2);
+    ExpectNear(kit_->FramePosition(ship, turret), {0, 15, 0});
     EXPECT_EQ(kit_->AttachAnimation(ship, 7), -1);
+    ExpectNear(kit_->FramePosition(ship, turret), {0, 10, 0});
     ExpectNear(kit_->FramePosition(ship, muzzle), {0, 12, 8});
     EXPECT_EQ(kit_->AttachAnimation(ship, 1), 1);
     kit_->SetAnimationTime(ship, 100);

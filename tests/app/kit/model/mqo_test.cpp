@@ -2,6 +2,7 @@
 // and refusal of malformed documents.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -276,6 +277,12 @@ struct BadDocument {
 
 class MqoRefuses : public ::testing::TestWithParam<BadDocument> {};
 
+std::string CaseName(const ::testing::TestParamInfo<BadDocument>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 TEST_P(MqoRefuses, WithAReason) {
     kit::ModelData data;
     std::string error;
@@ -341,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"two vertex chunks", Tri(std::string(kThree) + kThree, "")},
         BadDocument{"object without a name", MqoDoc("Object {\r\n}\r\n")},
         BadDocument{"line over 64 KiB", Tri("\tvertex 1 {\r\n\t\t0 0 0" + std::string(70000, ' ') + "\r\n\t}\r\n", "")},
-        BadDocument{"binary garbage", Garbage()}));
+        BadDocument{"binary garbage", Garbage()}),
+    CaseName);
 
 }  // namespace
