@@ -117,15 +117,15 @@ void main() {
         float len = length(vNormal);
         vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
         if (!gl_FrontFacing) n = -n;
-        float lit = 0.0, spec = 0.0;
+        float lit = 0.0, shine = 0.0;
         if (uLight != 0) {
             lit = max(dot(n, uLightDir), 0.0);
             if (uMaterial.w > 0.0 && lit > 0.0) {
                 vec3 h = normalize(uLightDir + normalize(uEye - vWorld));
-                spec = uMaterial.w * pow(max(dot(n, h), 0.0), max(uPower, 1.0));
+                shine = uMaterial.w * pow(max(dot(n, h), 0.0), max(uPower, 1.0));
             }
         }
-        c = base.rgb * (uMaterial.x * lit + uMaterial.y * kAmbientLight + uMaterial.z) + vec3(spec);
+        c = base.rgb * (uMaterial.x * lit + uMaterial.y * kAmbientLight + uMaterial.z) + vec3(shine);
     }
     c = min(c, vec3(1.0)) * vTint.rgb;
     float a = base.a * vTint.a;
