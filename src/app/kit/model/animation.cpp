@@ -51,7 +51,9 @@ bool ToNumber(std::string_view s, float& out) {
 
 class Reader {
 public:
-    explicit Reader(ModelData& model) : model_(model) {}
+    explicit Reader(ModelData& model) : model_(model) {
+        for (std::size_t i = model.frames.size(); i-- > 0;) frameOf_[model.frames[i].name] = static_cast<int>(i);
+    }
     bool Line(const std::vector<std::string_view>& words, std::string& error);
     void Apply();
 
@@ -65,6 +67,7 @@ private:
     ModelData& model_;
     std::vector<std::pair<int, Vec3>> pivots_;
     std::vector<AnimationData> animations_;
+    std::unordered_map<std::string, int> frameOf_;  // name -> first frame of that name
     std::unordered_map<int, std::size_t> trackOf_;  // frame -> track of the current animation
     std::size_t keys_ = 0;
 };
@@ -76,11 +79,9 @@ bool Reader::Frame(std::string_view utf8, int& frame, std::string& error) const 
         error = "the name \"" + std::string(utf8) + "\" is not text the game can hold";
         return false;
     }
-    for (std::size_t i = 0; i < model_.frames.size(); ++i) {
-        if (model_.frames[i].name == name) {
-            frame = static_cast<int>(i);
-            return true;
-        }
+    if (const auto it = frameOf_.find(name); it != frameOf_.end()) {
+        frame = it->second;
+        return true;
     }
     error = "the model has no object \"" + std::string(utf8) + "\"";
     return false;

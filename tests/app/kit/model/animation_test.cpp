@@ -68,6 +68,18 @@ TEST(AnimationFile, ReadsPivotsAnimationsAndKeys) {
     EXPECT_NEAR(sink.tracks[0].keys[0].turn.z, -5.0f * kRad, 1e-6f);
 }
 
+TEST(AnimationFile, NamesMatchTheFirstObjectOfThatName) {
+    kit::ModelData data;
+    std::string error;
+    const std::string doc = zvtest::MqoDoc(zvtest::PointObject("hull", {0, 0, 0}) + zvtest::PointObject("gun", {1, 0, 0}) +
+                                           zvtest::PointObject("gun", {2, 0, 0}));
+    ASSERT_TRUE(kit::mqo::Parse(doc, "", data, error)) << error;
+    ASSERT_TRUE(kit::anim::Parse("pivot gun 0 0 9\nanim a 1\nkey gun 1 move 1 0 0\n", data, error)) << error;
+    EXPECT_FLOAT_EQ(data.frames[1].pivot.z, 9.0f);
+    EXPECT_FLOAT_EQ(data.frames[2].pivot.z, 0.0f);
+    EXPECT_EQ(data.animations[0].tracks[0].frame, 1);
+}
+
 TEST(AnimationFile, EmptyFileHasNoAnimations) {
     kit::ModelData data = Ship();
     std::string error;
