@@ -369,8 +369,8 @@ FileChooserLayout LayoutFileChooser() {
     l.panel = {90, 40, 620, 520};
     l.list = {110, 116, 580, FileChooserLayout::kRows * l.rowHeight};
     l.scrollBar = {l.list.x + l.list.w - 16, l.list.y, 16, l.list.h};
-    l.nameField = {250, 420, 310, 30};
-    l.filterBox = {250, 462, 310, 30};
+    l.nameField = {262, 420, 300, 30};
+    l.filterBox = {262, 462, 300, 30};
     l.okButton = {580, 420, 110, 30};
     l.cancelButton = {580, 462, 110, 30};
     return l;
