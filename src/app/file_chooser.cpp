@@ -12,7 +12,7 @@
 namespace zv {
 namespace {
 
-constexpr int kNameBytes = 120;
+constexpr int kNameBytes = 259;  // a whole game path fits
 constexpr int kDoubleClickFrames = 30;
 constexpr int kWheelRows = 3;
 constexpr std::size_t kShownNameBytes = 48;  // longer names are cut in questions

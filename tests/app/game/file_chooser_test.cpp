@@ -311,6 +311,15 @@ TEST(FileChooser, JapaneseFolderFromTheList) {
     EXPECT_EQ(r.path, "Data\\Ship\\表\\ソ.dat");
 }
 
+TEST(FileChooser, ALongNameFromTheListIsChosenWhole) {
+    const std::string name(200, 'n');
+    ChooserGame h(Tap(3, "DOWN") + Tap(5, "DOWN") + Tap(7, "RETURN"));
+    h.dir.Write("Data/Ship/" + name + ".dat", "x");
+    const zv::FileChooserResult r = zv::ChooseFile(h.g(), ShipOptions(zv::FileChooserMode::Open));
+    ASSERT_TRUE(r.chosen);
+    EXPECT_EQ(r.path, "Data\\Ship\\" + name + ".dat");
+}
+
 TEST(FileChooser, TypedPathsOutsideTheGameFolderAreRefused) {
     for (const char* typed : {"..\\outside", "../outside", "/tmp/outside", "C:\\outside", "Ship\\..\\..\\x"}) {
         SCOPED_TRACE(typed);
