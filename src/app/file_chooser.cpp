@@ -130,6 +130,7 @@ struct Chooser {
     int Ask(std::string_view text, int kind, int initial) {
         g.kit.ActivateTextInput(kit::kInvalid);
         const int answer = ShowMessage(g, text, kind, initial);
+        g.kit.TakeWheel();  // turns of the wheel during the message do not scroll the list
         g.kit.ActivateTextInput(field);
         return answer;
     }
