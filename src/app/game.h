@@ -9,6 +9,8 @@
 #include "app/kit/kit.h"
 #include "app/screen.h"
 #include "app/settings.h"
+#include "data/tables.h"
+#include "ship/battle_ship.h"
 
 namespace kit {
 class CredentialStore;
@@ -88,6 +90,8 @@ struct Game {
     Settings settings;
     Fonts fonts;
     Assets assets;
+    Tables tables;  // block types and cannons
+    ShipSlots ships;  // the 41 ship slots (slot 0 is the player's), the editor's design and its backup
     KeyCounters keys;  // held counters of the screen that runs now
     bool quitQuestionOpen = false;
     bool cursorVisible = true;

@@ -58,11 +58,14 @@ void CleanUpNotices() {
 
 void LoadAllData(Game& g) {
     LoadInterfaceAssets(g);
+    LoadBlockList(g);
+    LoadCannonList(g);
 }
 
 // What both the orderly shutdown and the quit routine release before the kit ends.
 void ReleaseAll(Game& g) {
     ReleaseInterfaceAssets(g);
+    ReleaseTables(g.kit, g.tables);
     for (int* font : {&g.fonts.MainFont, &g.fonts.MediumFont, &g.fonts.SmallFont}) {
         g.kit.DeleteFont(*font);
         *font = kit::kInvalid;

@@ -1,0 +1,78 @@
+#include "data/table_text.h"
+
+#include <cstdio>
+
+#include "app/kit/kit.h"
+#include "util/path.h"
+#include "util/text.h"
+
+namespace zv {
+
+int ReadTableFile(std::string_view dataFolder, std::string_view name, std::string& out) {
+    out.clear();
+    std::string path = util::JoinPath(dataFolder, name);
+    if (!util::IsSafeGamePath(path) || !util::FileExists(path)) path = util::JoinPath("Data", name);
+    std::FILE* f = util::OpenFile(path, "rb");
+    if (!f) return -1;
+    // One byte past the limit tells an oversized file from one that just fits.
+    std::string bytes(kTableFileBytes + 1, '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    if (got > kTableFileBytes) {
+        std::fprintf(stderr, "table file %s is larger than %zu bytes: not read\n", util::DiskPath(path).c_str(),
+                     kTableFileBytes);
+        return -2;
+    }
+    bytes.resize(got);
+    out.swap(bytes);
+    return 0;
+}
+
+void ForEachTableLine(std::string_view bytes, const std::function<bool(std::string& line)>& row) {
+    if (bytes.empty()) return;
+    std::FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    if (!f) return;
+    util::LineReader reader(f);
+    std::string line;
+    while (reader.Next(line, kTableLineBytes)) {
+        util::CutLineEnd(line);
+        if (!row(line)) break;
+    }
+    std::fclose(f);
+}
+
+std::string FirstField(std::string_view line) {
+    util::Tokenizer tok;
+    const std::string copy(line);
+    const char* first = tok.Next(copy.c_str(), ",");
+    return first ? std::string(first) : std::string();
+}
+
+bool WindowClosing(kit::Kit* kit) { return kit && kit->ProcessMessages() != 0; }
+
+}  // namespace zv
+
+namespace zv {
+
+const char* Columns::Next() {
+    if (restart_) {
+        const char* text = restart_;
+        restart_ = nullptr;
+        return tok_.Next(text, ",");
+    }
+    return tok_.Next(nullptr, ",");
+}
+
+std::string_view Columns::Text() {
+    const char* f = Next();
+    return f ? std::string_view(f) : std::string_view();
+}
+
+int Columns::Int() { return util::ParseInt(Text()); }
+
+float Columns::Number() {
+    const char* f = Next();
+    return f ? static_cast<float>(util::ParseNumber(f)) : 0.0f;
+}
+
+}  // namespace zv
