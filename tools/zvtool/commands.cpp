@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "model_command.h"
+#include "tables_command.h"
 
 namespace zvtool {
 namespace {
@@ -19,6 +20,7 @@ void Usage(std::ostream& err) {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"model", "FILE", "load a model (.mqo and its .anim) and print what it holds as JSON", RunModel},
+        {"tables", "", "read the block and cannon tables of the data folder and print them as JSON", RunTables},
     };
     return commands;
 }
