@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "model_command.h"
+#include "ship_command.h"
 #include "tables_command.h"
 
 namespace zvtool {
@@ -21,6 +22,7 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"model", "FILE", "load a model (.mqo and its .anim) and print what it holds as JSON", RunModel},
         {"tables", "", "read the block and cannon tables of the data folder and print them as JSON", RunTables},
+        {"ship", "FILE [--mark TEXT]", "read a ship file with the data folder's tables and print the ship, its figures and its sortie check as JSON", RunShip},
     };
     return commands;
 }

@@ -1,0 +1,101 @@
+// zvtool ship: the JSON report of a ship file read into a slot on the headless kit.
+#include "ship_command.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/game.h"
+#include "app/kit/kit.h"
+#include "data/block_table.h"
+#include "data/cannon_table.h"
+#include "ship/assembly.h"
+#include "ship/figures.h"
+#include "ship/ship_file.h"
+#include "util/cp932.h"
+
+namespace zvtool {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Utf8(const char* cp932) { return util::Cp932ToUtf8(cp932 ? cp932 : ""); }
+
+Json ShipReport(zv::Game& g, int code) {
+    const zv::BattleShip& ship = g.ships[0];
+    Json mounts = Json::array();
+    for (int i = 0; i < ship.weaponCount; ++i) {
+        const zv::WeaponMount& m = ship.mounts[i];
+        mounts.push_back({{"layer", ship.weaponLayer[i]},
+                          {"row", ship.weaponRow[i]},
+                          {"column", ship.weaponColumn[i]},
+                          {"cannon", m.cannon >= 0 ? Json(Utf8(m.def.Name)) : Json(nullptr)},
+                          {"Barrels", m.def.Barrels}});
+    }
+    const zv::ShipFigures f = zv::ComputeFigures(g, 0);
+    const zv::SortieVerdict v = zv::JudgeSortie(g, 0);
+    return {{"read", code},
+            {"name", Utf8(ship.name)},
+            {"designNote", Utf8(ship.designNote)},
+            {"modTag", Utf8(g.ships.lastModTag)},
+            {"kind", ship.kind},
+            {"weight", ship.weight},
+            {"engineOutput", ship.engineOutput},
+            {"power", ship.power},
+            {"liveBlocks", ship.liveBlocks},
+            {"turretBlocks", ship.turretBlocks},
+            {"weaponCount", ship.weaponCount},
+            {"mounts", mounts},
+            {"figures",
+             {{"displacement", f.displacement},
+              {"speed", f.speed},
+              {"barrels", f.barrels},
+              {"ammoUse", f.ammoUse},
+              {"ammoSupply", f.ammoSupply},
+              {"fuelUse", f.fuelUse},
+              {"fuelStorage", f.fuelStorage},
+              {"commandBlocks", f.commandBlocks}}},
+            {"sortieCheck",
+             {{"result", v.result},
+              {"message", v.message ? Json(Utf8(v.message)) : Json(nullptr)},
+              {"question", v.question}}}};
+}
+
+}  // namespace
+
+int RunShip(const std::vector<std::string>& args, const Options& options, std::ostream& out, std::ostream& err) {
+    std::string path, mark;
+    bool hasMark = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--mark" && i + 1 < args.size()) {
+            mark = util::Utf8ToCp932(args[++i]);
+            hasMark = true;
+        } else if (path.empty() && !args[i].empty() && args[i].rfind("--", 0) != 0) {
+            path = util::Utf8ToCp932(args[i]);  // the command line is UTF-8; game paths are CP932
+        } else {
+            return kUsage;
+        }
+    }
+    if (path.empty()) return kUsage;
+
+    std::unique_ptr<kit::Kit> kit = kit::MakeKit(kit::Backends::Headless);
+    if (kit->Init(kit::StartOptions{}) < 0) {
+        err << "zvtool: the headless kit did not start\n";
+        return kFailed;
+    }
+    auto g = std::make_unique<zv::Game>(*kit);
+    util::CopyText(g->run.DataFolder, options.dataFolder.empty() ? std::string("Data") : util::Utf8ToCp932(options.dataFolder));
+    zv::LoadBlockList(kit.get(), g->run.DataFolder, g->tables.blocks);
+    zv::InstallCarriedShipReader(*g);
+    zv::LoadCannonList(kit.get(), g->run.DataFolder, g->tables.cannons, g->tables.readCarriedShip);
+
+    const int code = zv::ReadShipFile(*g, hasMark ? mark.c_str() : nullptr, 0, path, 0, 0, 0, 0);
+    out << ShipReport(*g, code).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    if (code != 0) err << "zvtool: cannot read " << (args.empty() ? "" : path) << " (code " << code << ")\n";
+    const int result = code == 0 ? kOk : kFailed;
+    zv::ReleaseTables(*kit, g->tables);
+    g.reset();
+    kit->End();
+    return result;
+}
+
+}  // namespace zvtool
