@@ -1,5 +1,6 @@
 #include "data/block_table.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -95,6 +96,17 @@ void ReadTexColumns(Columns& c, BlockDef& d) {
 }
 
 }  // namespace
+
+float NextAnimTime(int animMode, float time, int throttle, int reloadElapsed, float totalTime) {
+    switch (animMode) {
+        case 1: time += 1.0f; break;
+        case 2: time += 1.0f - std::fabs((400 - throttle) * 0.0025f); break;
+        case 3: time = static_cast<float>(reloadElapsed); break;
+        default: break;
+    }
+    if (time >= totalTime) time = 0.0f;
+    return time;
+}
 
 void ReleaseBlockTable(kit::Kit* kit, BlockTable& table) {
     if (kit) {
