@@ -45,7 +45,8 @@ int LoadCannonSound(kit::Kit* kit, std::string path) {
 void AddCarriedShip(CannonTable& table, int cannonIndex, std::string_view path, CannonDef& d,
                     const CarriedShipReader& reader) {
     d.Penetration = -1;
-    if (!SafePath(path, "carried ship")) return;
+    // The index has to fit the row's short field.
+    if (table.CarriedShipCount >= 32767 || !SafePath(path, "carried ship")) return;
     CarriedShipEntry entry;
     util::CopyText(entry.Name, d.Name);
     entry.Path.assign(path);

@@ -14,16 +14,19 @@ int ReadTableFile(std::string_view dataFolder, std::string_view name, std::strin
     if (!util::IsSafeGamePath(path) || !util::FileExists(path)) path = util::JoinPath("Data", name);
     std::FILE* f = util::OpenFile(path, "rb");
     if (!f) return -1;
-    // One byte past the limit tells an oversized file from one that just fits.
-    std::string bytes(kTableFileBytes + 1, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::string bytes;
+    char chunk[65536];
+    std::size_t got = 0;
+    // Read in pieces up to one byte past the limit, which tells an oversized file from one that fits.
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= kTableFileBytes) {
+        bytes.append(chunk, got);
+    }
     std::fclose(f);
-    if (got > kTableFileBytes) {
+    if (bytes.size() > kTableFileBytes) {
         std::fprintf(stderr, "table file %s is larger than %zu bytes: not read\n", util::DiskPath(path).c_str(),
                      kTableFileBytes);
         return -2;
     }
-    bytes.resize(got);
     out.swap(bytes);
     return 0;
 }

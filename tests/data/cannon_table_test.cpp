@@ -207,6 +207,16 @@ TEST_F(CarriedShips, TheReaderHookDecides) {
     EXPECT_EQ(t.carriedShips[0].Path, "Data\\Ship\\Nowhere.dat");
 }
 
+TEST(CannonList, CarriedShipIndexesStayWithinTheirField) {
+    std::string text;
+    for (int i = 0; i < 32768; ++i) text += "Cannon,C,-5,1,1,1,S.dat\n";
+    const CannonTable t = Parse(text, [](const zv::CarriedShipEntry&) { return true; });
+    ASSERT_EQ(t.CannonDefCount, 32768);
+    EXPECT_EQ(t.defs[32766].Penetration, 32766);
+    EXPECT_EQ(t.defs[32767].Penetration, -1);  // no index left for it
+    EXPECT_EQ(t.CarriedShipCount, 32767);
+}
+
 TEST(CannonList, HostileBytesNeverCrash) {
     std::string garbage;
     for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
