@@ -352,6 +352,22 @@ TEST(Assembly, BattleDamageNeverCarriesOver) {
     EXPECT_STREQ(ship.name, "Mutsu");
 }
 
+TEST(Assembly, BuildingAtSeaTurnsTheOffsetsWithTheShip) {
+    ShipGame s;
+    s.Put(1, 0, 0, kHull);
+    s.Put(0, 0, 2, kHull);
+    s.Build(3);
+    zv::BattleShip& ship = s.g().ships[3];
+    ship.rotation[1] = 1.5707964f;
+    ship.position[0] = 1000.0f;
+    zv::BuildFromEditor(s.g(), 3, 1.5707964f);
+    EXPECT_EQ(ship.position[0], 1000.0f);  // motion kept
+    EXPECT_NEAR(ship.cells[1][0][0].offset[0], 0.0f, 1e-4);
+    EXPECT_NEAR(ship.cells[1][0][0].offset[2], -30.0f, 1e-4);
+    EXPECT_NEAR(ship.cells[0][0][2].offset[0], 60.0f, 1e-4);
+    EXPECT_NEAR(ship.cells[0][0][2].offset[2], 0.0f, 1e-4);
+}
+
 TEST(Assembly, NamePlate) {
     ShipGame s;
     zv::BattleShip& ship = s.g().ships[9];

@@ -368,6 +368,21 @@ TEST(ShipFile, LayoutOnlyFillsTheGridWithoutSetUp) {
     EXPECT_EQ(ship.lineBlockCount[0][1], 1);
 }
 
+TEST(ShipFile, WakeFollowsTheSettingAndTheKind) {
+    struct Case {
+        int zizido;
+        int commandBlock;
+        int wake;
+    } cases[] = {{1, zvtest::kBridge, 1}, {0, zvtest::kBridge, 0}, {1, zvtest::kCockpit, 0}};
+    for (const Case& c : cases) {
+        ShipGame s;
+        s.g().settings.Zizido = c.zizido;
+        s.hg.dir.Write("s.dat", Header(2015041803) + RawGrid({{0, RawCell{1, c.commandBlock, {}}}}) + Tail());
+        ASSERT_EQ(zv::ReadShipFile(s.g(), nullptr, 1, "s.dat", 0, 0, 0, 0), 0);
+        EXPECT_EQ(s.g().ships[1].leavesWake, c.wake) << c.zizido << " " << c.commandBlock;
+    }
+}
+
 TEST(ShipFile, WriteFailureIsReported) {
     ShipGame s;
     s.hg.dir.Write("Data/Ship", "a file where a folder should be");
