@@ -49,6 +49,9 @@ double SumParams(const Game& g, int slot, int which);
 double FirstParam(const char* params);
 double SecondParam(const char* params);
 
+// Shutdown: empties every slot and frees the plate backgrounds.
+void ReleaseShips(Game& g);
+
 // Lets the cannon table read its carried ships through the ship-file reader.
 void InstallCarriedShipReader(Game& g);
 

@@ -155,6 +155,21 @@ void BuildNamePlate(Game& g, std::string_view name, int slot, int player, int wi
     ApplyViewSettings(g);
 }
 
+void ReleaseShips(Game& g) {
+    for (int slot = 0; slot < ShipSlotTotal; ++slot) {
+        g.ships[slot].inUse = 1;  // so that the reset also clears motion
+        ResetSlot(g, slot, 0);
+    }
+    for (int style = 0; style < 3; ++style) {
+        for (int& image : g.ships.plateImages[style]) {
+            if (image != kit::kInvalid) g.kit.DeleteImage(image);
+            image = kit::kInvalid;
+        }
+        g.ships.plateLoaded[style] = 0;
+    }
+    g.ships.carried.clear();
+}
+
 void InstallCarriedShipReader(Game& g) {
     Game* game = &g;
     g.ships.carried.clear();

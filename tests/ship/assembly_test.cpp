@@ -368,6 +368,23 @@ TEST(Assembly, BuildingAtSeaTurnsTheOffsetsWithTheShip) {
     EXPECT_NEAR(ship.cells[0][0][2].offset[2], 0.0f, 1e-4);
 }
 
+TEST(Assembly, ReleaseShipsEmptiesEverySlot) {
+    ShipGame s;
+    s.hg.dir.Write("Media/Img/Menu/" + std::string(reinterpret_cast<const char*>(u8"艦名.png")), "not a picture");
+    s.Put(0, 0, 0, kGun);
+    std::strcpy(s.working().name, "Ise");
+    for (int slot : {0, 20, 40}) s.Build(slot);
+    s.g().ships[40].position[1] = 12.0f;
+    zv::ReleaseShips(s.g());
+    for (int slot : {0, 20, 40}) {
+        EXPECT_EQ(s.g().ships[slot].liveBlocks, 0);
+        EXPECT_EQ(s.g().ships[slot].namePlate, -1);
+        EXPECT_EQ(s.g().ships[slot].cells[0][0][0].present, 0);
+    }
+    EXPECT_EQ(s.g().ships[40].position[1], 0.0f);
+    EXPECT_EQ(s.g().ships.plateLoaded[0], 0);
+}
+
 TEST(Assembly, NamePlate) {
     ShipGame s;
     zv::BattleShip& ship = s.g().ships[9];
