@@ -11,6 +11,7 @@
 #include "app/kit/credentials.h"
 #include "app/kit/net.h"
 #include "app/kit/platform.h"
+#include "ship/assembly.h"
 #include "util/cp932.h"
 #include "util/digest.h"
 #include "util/path.h"
@@ -57,14 +58,16 @@ void CleanUpNotices() {
 }
 
 void LoadAllData(Game& g) {
-    LoadInterfaceAssets(g);
     LoadBlockList(g);
+    InstallCarriedShipReader(g);
     LoadCannonList(g);
+    LoadInterfaceAssets(g);
 }
 
 // What both the orderly shutdown and the quit routine release before the kit ends.
 void ReleaseAll(Game& g) {
     ReleaseInterfaceAssets(g);
+    ReleaseShips(g);
     ReleaseTables(g.kit, g.tables);
     for (int* font : {&g.fonts.MainFont, &g.fonts.MediumFont, &g.fonts.SmallFont}) {
         g.kit.DeleteFont(*font);
