@@ -1,3 +1,4 @@
+// Reading the block table: rows, encoded rows and texture rows, with each row's model and sound.
 #include "data/block_table.h"
 
 #include <cmath>
@@ -121,11 +122,7 @@ void ReleaseBlockTable(kit::Kit* kit, BlockTable& table) {
 
 void ParseBlockList(std::string_view bytes, BlockTable& table, kit::Kit* kit) {
     ReleaseBlockTable(kit, table);
-    int count = 0;
-    ForEachTableLine(bytes, [&](std::string& line) {
-        if (IsBlockTag(FirstField(line))) ++count;
-        return count < kTableRowLimit;
-    });
+    const int count = CountTableRows(bytes, IsBlockTag);
     table.defs.assign(static_cast<std::size_t>(count) + 1, BlockDef{});
 
     int index = 0;

@@ -1,3 +1,4 @@
+// Reading the cannon table: rows, encoded rows and the carried ships they name.
 #include "data/cannon_table.h"
 
 #include <cstdio>
@@ -117,11 +118,7 @@ void ReleaseCannonTable(kit::Kit* kit, CannonTable& table) {
 
 void ParseCannonList(std::string_view bytes, CannonTable& table, kit::Kit* kit, const CarriedShipReader& reader) {
     ReleaseCannonTable(kit, table);
-    int count = 0;
-    ForEachTableLine(bytes, [&](std::string& line) {
-        if (IsCannonTag(FirstField(line))) ++count;
-        return count < kTableRowLimit;
-    });
+    const int count = CountTableRows(bytes, IsCannonTag);
     table.defs.assign(static_cast<std::size_t>(count) + 1, CannonDef{});
 
     int index = 0;

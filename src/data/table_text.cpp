@@ -1,3 +1,4 @@
+// Reading the game's table files: the file itself, its lines and its comma columns.
 #include "data/table_text.h"
 
 #include <cstdio>
@@ -76,6 +77,15 @@ int Columns::Int() { return util::ParseInt(Text()); }
 float Columns::Number() {
     const char* f = Next();
     return f ? static_cast<float>(util::ParseNumber(f)) : 0.0f;
+}
+
+int CountTableRows(std::string_view bytes, bool (*isTag)(std::string_view tag)) {
+    int count = 0;
+    ForEachTableLine(bytes, [&](std::string& line) {
+        if (isTag(FirstField(line))) ++count;
+        return count < kTableRowLimit;
+    });
+    return count;
 }
 
 }  // namespace zv

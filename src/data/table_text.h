@@ -27,6 +27,8 @@ void ForEachTableLine(std::string_view bytes, const std::function<bool(std::stri
 
 // The first comma field of a line (empty fields skipped, as the game's tokenizer does).
 std::string FirstField(std::string_view line);
+// Rows whose first field is one of the table's tags, up to the row limit.
+int CountTableRows(std::string_view bytes, bool (*isTag)(std::string_view tag));
 
 // The window is closing: loaders stop at once. False without a kit.
 bool WindowClosing(kit::Kit* kit);

@@ -1,3 +1,4 @@
+// Releasing the game's data tables.
 #include "data/tables.h"
 
 namespace zv {

@@ -1,3 +1,4 @@
+// Putting a ship together in a slot: reset, blocks, weapons, bounds, enclosed blocks and name plate.
 #include "ship/assembly.h"
 
 #include <cmath>

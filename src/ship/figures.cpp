@@ -1,3 +1,4 @@
+// A ship's figures for the harbor panel and the checks before a sortie.
 #include "ship/figures.h"
 
 #include <cstdio>

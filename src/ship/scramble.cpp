@@ -1,3 +1,4 @@
+// The byte scrambler of sealed ship, sea and scene files.
 #include "ship/scramble.h"
 
 #include "app/build_config.h"

@@ -1,3 +1,4 @@
+// Reading and writing ship files, sealed ones included.
 #include "ship/ship_file.h"
 
 #include <cmath>
