@@ -177,6 +177,7 @@ struct ShipSlots {
     std::vector<std::unique_ptr<CarriedShip>> carried;  // in cannon-table order
     int current = 0;                 // the slot being built
     char lastModTag[260] = "";
+    char currentPath[260] = "";      // the ship file last loaded into the current slot (game path)
     int netShipCount = 0;            // network seats of the loaded mission
     int plateImages[3][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};  // [NameType][standard, own, other]
     int plateLoaded[3] = {};
