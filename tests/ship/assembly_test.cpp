@@ -205,22 +205,30 @@ TEST(Assembly, SumParamsAndThePanelFigures) {
 }
 
 TEST(Assembly, FirstFailingSortieStep) {
+    const char* const kNoCommand = "司令部が存在しません。|配置して下さい。";
+    const char* const kNoTurret = "砲塔が存在しません。|配置して下さい。";
+    const char* const kNoMagazine = "弾薬庫が存在しません。|配置して下さい。";
+    const char* const kSmallMagazine = "弾薬庫の容量が不足してます。|増設して下さい。";
+    const char* const kNoEngine = "主機関が存在しません。|移動が不可能ですが、|よろしいですか？";
+    const char* const kNoTank = "燃料槽が存在しません。|配置して下さい。";
+    const char* const kSmallTank = "燃料槽の容量が不足してます。|増設して下さい。";
     struct Case {
         const char* what;
         std::vector<int> blocks;  // placed along one row
         int step;
         bool question;
+        const char* message;
     } cases[] = {
-        {"nothing", {}, 1, false},
-        {"only a command block", {kBridge}, 2, false},
-        {"no magazine", {kBridge, kGun}, 3, false},
-        {"too small a magazine", {kBridge, kGun, kGun, kGun, kGun, kGun, kMagazine}, 4, false},
-        {"supply equal to use", {kBridge, kGun, kGun, kGun, kGun, kMagazine}, 5, true},
-        {"no engine", {kBridge, kGun, kMagazine}, 5, true},
-        {"no fuel tank", {kBridge, kGun, kMagazine, kEngine}, 7, false},
-        {"too small a tank", {kBridge, kGun, kMagazine, kEngine, kEngine, kEngine, kTank}, 8, false},
-        {"storage equal to use", {kBridge, kGun, kMagazine, kEngine, kEngine, kEngine, kTank45}, 0, false},
-        {"storage above use", {kBridge, kGun, kMagazine, kEngine, kTank}, 0, false},
+        {"nothing", {}, 1, false, kNoCommand},
+        {"only a command block", {kBridge}, 2, false, kNoTurret},
+        {"no magazine", {kBridge, kGun}, 3, false, kNoMagazine},
+        {"too small a magazine", {kBridge, kGun, kGun, kGun, kGun, kGun, kMagazine}, 4, false, kSmallMagazine},
+        {"supply equal to use", {kBridge, kGun, kGun, kGun, kGun, kMagazine}, 5, true, kNoEngine},
+        {"no engine", {kBridge, kGun, kMagazine}, 5, true, kNoEngine},
+        {"no fuel tank", {kBridge, kGun, kMagazine, kEngine}, 7, false, kNoTank},
+        {"too small a tank", {kBridge, kGun, kMagazine, kEngine, kEngine, kEngine, kTank}, 8, false, kSmallTank},
+        {"storage equal to use", {kBridge, kGun, kMagazine, kEngine, kEngine, kEngine, kTank45}, 0, false, nullptr},
+        {"storage above use", {kBridge, kGun, kMagazine, kEngine, kTank}, 0, false, nullptr},
     };
     for (const Case& c : cases) {
         ShipGame s;
@@ -230,7 +238,10 @@ TEST(Assembly, FirstFailingSortieStep) {
         EXPECT_EQ(v.step, c.step) << c.what;
         EXPECT_EQ(v.question, c.question) << c.what;
         EXPECT_EQ(v.result, c.step == 0 ? 0 : 1) << c.what;
-        EXPECT_EQ(v.message == nullptr, c.step == 0) << c.what;
+        if (c.message)
+            EXPECT_STREQ(v.message, c.message) << c.what;
+        else
+            EXPECT_EQ(v.message, nullptr) << c.what;
     }
 }
 
@@ -250,6 +261,7 @@ TEST(Assembly, TooHeavyForItsEnginesAsksTheQuestion) {
     const zv::SortieVerdict v = zv::JudgeSortie(s.g(), 0);
     EXPECT_EQ(v.step, 6);
     EXPECT_TRUE(v.question);
+    EXPECT_STREQ(v.message, "排水量に対して出力が少なく|移動が不可能ですが、|よろしいですか？");
 }
 
 TEST(Assembly, SortieQuestionAnswers) {

@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 
 #include "app/build_config.h"
+#include "app/kit/headless/headless_backend.h"
 #include "ship/scramble.h"
 #include "ship_fixture.h"
 #include "util/path.h"
@@ -19,6 +21,8 @@ using zvtest::Header;
 using zvtest::RawCell;
 using zvtest::RawGrid;
 using zvtest::ShipGame;
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 std::string Tail(const std::string& name = "Kongo", const std::string& note = "note", const std::string& tag = "Data") {
     return "\r\n" + name + "\r\n" + note + "\r\n0\r\n" + tag + "\r\n";
@@ -331,10 +335,19 @@ TEST(ShipFile, ForeignModNotice) {
         ShipGame s("50 key RETURN down\n51 key RETURN up\n");
         const std::string tail = c.tag[0] ? std::string("\r\nA\r\nB\r\n0\r\n") + c.tag + "\r\n" : "\r\nA\r\nB\r\n";
         s.hg.dir.Write("s.dat", Header(2015041803) + RawGrid({}) + tail);
+        auto& backend = static_cast<kit::HeadlessBackend&>(s.hg.kit().GetBackend());
+        backend.recordDraws = true;
         const auto before = s.hg.kit().FrameCount();
         ASSERT_EQ(zv::ReadShipFile(s.g(), nullptr, 0, "s.dat", c.warn, 0, 0, 0), 0);
         EXPECT_EQ(s.hg.kit().FrameCount() > before, c.shown) << c.tag << " " << c.warn;
         EXPECT_STREQ(s.g().ships.lastModTag, c.tag);
+        // The notice names the tag and says, line by line, that the ship may differ here.
+        std::set<std::string> drawn;
+        for (const auto& op : backend.drawLog)
+            if (op.kind == kit::HeadlessBackend::DrawOp::Kind::String) drawn.insert(op.text);
+        const std::string lines[] = {"[" + std::string(c.tag) + "]" + U8(u8"で"), U8(u8"造船されています。"),
+                                     U8(u8"性能や一部ブロック等が異なります。")};
+        for (const std::string& line : lines) EXPECT_EQ(drawn.count(line) == 1, c.shown) << line;
     }
 }
 
