@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/kit/headless/headless_backend.h"
+#include "data/table_fixture.h"
 #include "ship/figures.h"
 #include "ship_fixture.h"
 
@@ -65,6 +67,75 @@ TEST(Assembly, PowerUsesTheKindOfEarlierCommandBlocks) {
         EXPECT_FLOAT_EQ(ship.power, c.power) << c.what;
         EXPECT_EQ(ship.kind, c.kind) << c.what;
     }
+}
+
+// Each placed block gets its own copies of its row's model and sound; each barrel its own gun sounds.
+TEST(Assembly, BlocksAndBarrelsGetTheirOwnModelsAndSounds) {
+    ShipGame s;
+    kit::Kit& kit = s.hg.kit();
+    auto& backend = static_cast<kit::HeadlessBackend&>(kit.GetBackend());
+    s.hg.dir.Write("Media/Model/Engine.mqo", zvtest::Mqo(true));
+    s.hg.dir.Write("Media/Snd/Engine.wav", zvtest::Wav());
+    zv::BlockDef& engine = *s.g().tables.blocks.Find(kEngine);
+    engine.Model = kit.LoadModel("Media\\Model\\Engine.mqo");
+    engine.Sound = kit.LoadSound("Media\\Snd\\Engine.wav", true);
+    engine.SoundRadius = 700.0f;
+    ASSERT_NE(engine.Model, kit::kInvalid);
+    ASSERT_NE(engine.Sound, kit::kInvalid);
+    zv::CannonDef& gun = s.g().tables.cannons.defs.at(0);
+    gun.FireSound = kit.LoadSound("Media\\Snd\\Engine.wav", true);
+    gun.SecondSound = kit.LoadSound("Media\\Snd\\Engine.wav", true);
+    s.g().settings.SeVolume = 50;  // x 2.55 = 127.5: the kit takes 127
+
+    s.Put(2, 1, 3, kEngine);
+    s.Put(2, 1, 4, kEngine);
+    s.Put(0, 0, 0, kGun);
+    zv::BattleShip& ship = s.g().ships[5];
+    ship.position[0] = 1000.0f;
+    zv::BuildFromEditor(s.g(), 5, 0.0f);
+
+    const zv::ShipCell& a = ship.cells[2][1][3];
+    const zv::ShipCell& b = ship.cells[2][1][4];
+    EXPECT_NE(a.model, kit::kInvalid);
+    EXPECT_NE(a.model, engine.Model);
+    EXPECT_NE(a.model, b.model);
+    for (const zv::ShipCell* cell : {&a, &b}) {
+        ASSERT_NE(cell->sound, kit::kInvalid);
+        EXPECT_NE(cell->sound, engine.Sound);
+        const auto* info = backend.SoundInfo(cell->sound);
+        ASSERT_NE(info, nullptr);
+        EXPECT_FLOAT_EQ(info->radius, 700.0f);
+        EXPECT_EQ(info->volume, 127);
+    }
+    EXPECT_NE(a.sound, b.sound);
+    // Placed at the block: layer x 30, row x 30, column x 30 from the ship's origin.
+    const auto* at = backend.SoundInfo(a.sound);
+    EXPECT_FLOAT_EQ(at->x, 1060.0f);
+    EXPECT_FLOAT_EQ(at->y, 30.0f);
+    EXPECT_FLOAT_EQ(at->z, 90.0f);
+    // A block whose row has no sound gets none.
+    EXPECT_EQ(ship.cells[0][0][0].sound, kit::kInvalid);
+
+    ASSERT_EQ(ship.weaponCount, 1);
+    const zv::WeaponMount& m = ship.mounts[0];
+    for (int barrel = 0; barrel < 3; ++barrel)
+        for (int sound : {m.fireSounds[barrel], m.secondSounds[barrel]}) {
+            ASSERT_NE(sound, kit::kInvalid) << barrel;
+            EXPECT_NE(sound, gun.FireSound);
+            EXPECT_NE(sound, gun.SecondSound);
+            const auto* info = backend.SoundInfo(sound);
+            ASSERT_NE(info, nullptr);
+            EXPECT_FLOAT_EQ(info->radius, 5024.0f);
+            EXPECT_EQ(info->volume, 127);
+        }
+    EXPECT_NE(m.fireSounds[0], m.fireSounds[1]);
+    EXPECT_EQ(m.fireSounds[3], kit::kInvalid);
+
+    // A reset frees every copy, and the table's own sounds stay.
+    const int copy = a.sound;
+    zv::ResetSlot(s.g(), 5, 0);
+    EXPECT_EQ(backend.SoundInfo(copy), nullptr);
+    EXPECT_NE(backend.SoundInfo(engine.Sound), nullptr);
 }
 
 TEST(Assembly, AnAircraftLeavesNoWake) {
