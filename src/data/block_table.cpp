@@ -68,7 +68,7 @@ void ReadBlockColumns(Columns& c, BlockDef& d, bool encoded, kit::Kit* kit) {
     const std::string soundPath(c.Text());
     d.SoundRadius = c.Number();
     const char* scale = c.Next();
-    d.Scale = scale ? static_cast<float>(util::ParseNumber(scale)) : 0.0f;
+    d.Scale = TableNumber(scale);
     if (!(d.Scale > 0.0f)) d.Scale = 1.0f;
     if (encoded) util::CopyText(d.ExtraText, c.Text());
     d.Encoded = encoded ? 1 : 0;

@@ -89,10 +89,10 @@ void ReadCannonColumns(Columns& c, CannonTable& table, int index, kit::Kit* kit,
     d.ModeB = static_cast<short>(c.Int());
     d.MuzzleEffect = static_cast<short>(c.Int());
     const char* factor = c.Next();
-    d.ShellFactor = factor ? static_cast<float>(util::ParseNumber(factor)) : kDefaultShellFactor;
+    d.ShellFactor = factor ? TableNumber(factor) : kDefaultShellFactor;
     if (d.ShellFactor <= 0.05f && d.WeaponType != WeaponDeflected) d.ShellFactor = 0.05f;
     const char* drag = c.Next();
-    d.ShellDrag = drag ? static_cast<float>(util::ParseNumber(drag)) : kDefaultShellDrag;
+    d.ShellDrag = drag ? TableNumber(drag) : kDefaultShellDrag;
     if (d.ShellDrag <= 0.01f) d.ShellDrag = 0.1f;
     if (d.ShellDrag >= 1.0f) d.ShellDrag = 1.0f;
     const char* extra = c.Next();

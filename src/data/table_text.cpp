@@ -1,7 +1,9 @@
 // Reading the game's table files: the file itself, its lines and its comma columns.
 #include "data/table_text.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/kit/kit.h"
 #include "util/path.h"
@@ -52,6 +54,13 @@ std::string FirstField(std::string_view line) {
     return first ? std::string(first) : std::string();
 }
 
+float TableNumber(const char* field) {
+    if (!field) return 0.0f;
+    const double value = util::ParseNumber(field);
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return 0.0f;
+    return static_cast<float>(value);
+}
+
 bool WindowClosing(kit::Kit* kit) { return kit && kit->ProcessMessages() != 0; }
 
 }  // namespace zv
@@ -74,10 +83,7 @@ std::string_view Columns::Text() {
 
 int Columns::Int() { return util::ParseInt(Text()); }
 
-float Columns::Number() {
-    const char* f = Next();
-    return f ? static_cast<float>(util::ParseNumber(f)) : 0.0f;
-}
+float Columns::Number() { return TableNumber(Next()); }
 
 int CountTableRows(std::string_view bytes, bool (*isTag)(std::string_view tag)) {
     int count = 0;

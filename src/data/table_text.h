@@ -30,6 +30,10 @@ std::string FirstField(std::string_view line);
 // Rows whose first field is one of the table's tags, up to the row limit.
 int CountTableRows(std::string_view bytes, bool (*isTag)(std::string_view tag));
 
+// A number column: the decimal reader's value, but 0 for a missing field and for anything a float
+// cannot hold ("nan", "inf", 1e39), which the tables treat like other non-numeric text.
+float TableNumber(const char* field);
+
 // The window is closing: loaders stop at once. False without a kit.
 bool WindowClosing(kit::Kit* kit);
 

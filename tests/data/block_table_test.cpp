@@ -212,6 +212,22 @@ TEST(BlockList, NonNumericAndMissingColumnsReadAsZero) {
     EXPECT_FLOAT_EQ(t.defs[1].Scale, 1.0f);
 }
 
+TEST(BlockList, NumbersOutsideTheFloatRangeReadAsZero) {
+    // "nan", "inf" and values past the float range are no numbers for a block: they read as 0
+    // (and the scale then falls back to 1.0) instead of poisoning weights and sizes.
+    for (const char* bad : {"nan", "-nan", "inf", "-inf", "infinity", "1e39", "-1e39"}) {
+        const std::string b = bad;
+        const BlockTable t = Parse("Block,N,0,m,1," + b + ",1,0," + b + ",0,0,d,p,0,s.wav," + b + "," + b + "\r\n");
+        ASSERT_EQ(t.BlockDefCount, 1) << bad;
+        EXPECT_EQ(t.defs[0].Weight, 0.0f) << bad;
+        EXPECT_EQ(t.defs[0].ExplosivePower, 0.0f) << bad;
+        EXPECT_EQ(t.defs[0].SoundRadius, 0.0f) << bad;
+        EXPECT_EQ(t.defs[0].Scale, 1.0f) << bad;
+    }
+    const BlockTable big = Parse("Block,N,0,m,1,3e38,1\r\n");  // still a float
+    EXPECT_FLOAT_EQ(big.defs[0].Weight, 3e38f);
+}
+
 TEST(BlockList, HostileBytesNeverCrash) {
     std::string garbage;
     for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 131 + 7) & 0xFF));

@@ -91,6 +91,29 @@ TEST(CannonList, ShellFactorAndDragLimits) {
     }
 }
 
+TEST(CannonList, NumbersOutsideTheFloatRangeReadAsZeroBeforeTheLimits) {
+    struct Case {
+        int type;
+        const char* bad;
+        float wantFactor;
+    };
+    const Case cases[] = {{0, "nan", 0.05f}, {0, "inf", 0.05f}, {0, "1e39", 0.05f},
+                          {-2, "nan", 0.0f}, {-2, "-inf", 0.0f}, {-2, "-1e39", 0.0f}};
+    for (const Case& c : cases) {
+        const std::string b = c.bad;
+        const std::string row = c.bad + std::string(",") + std::to_string(c.type) + ",60,1,0,m.mqo," + b + "," + b +
+                                "," + b + ",10,f.wav,s.wav,0,0,0," + b + "," + b + ",0";
+        const CannonTable t = Parse("Cannon," + row + "\r\n");
+        ASSERT_EQ(t.CannonDefCount, 1) << c.bad;
+        const CannonDef& d = t.defs[0];
+        EXPECT_EQ(d.MuzzleSpeed, 0.0f) << c.bad;
+        EXPECT_EQ(d.Charge, 0.0f) << c.bad;
+        EXPECT_EQ(d.Spread, 0.0f) << c.bad;
+        EXPECT_EQ(d.ShellFactor, c.wantFactor) << c.type << " " << c.bad;
+        EXPECT_EQ(d.ShellDrag, 0.1f) << c.bad;  // read as 0, then raised
+    }
+}
+
 TEST(CannonList, AimedExceptCarriersAndTorpedoes) {
     const int cases[][2] = {{0, 1}, {-2, 1}, {-3, 0}, {-4, 1}, {-6, 1}, {7, 1}};
     for (const auto& c : cases) {
