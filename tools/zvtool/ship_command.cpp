@@ -12,6 +12,7 @@
 #include "ship/figures.h"
 #include "ship/ship_file.h"
 #include "util/cp932.h"
+#include "util/cp932.h"
 
 namespace zvtool {
 namespace {
@@ -90,7 +91,7 @@ int RunShip(const std::vector<std::string>& args, const Options& options, std::o
 
     const int code = zv::ReadShipFile(*g, hasMark ? mark.c_str() : nullptr, 0, path, 0, 0, 0, 0);
     out << ShipReport(*g, code).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
-    if (code != 0) err << "zvtool: cannot read " << (args.empty() ? "" : path) << " (code " << code << ")\n";
+    if (code != 0) err << "zvtool: cannot read " << util::Cp932ToUtf8(path) << " (code " << code << ")\n";
     const int result = code == 0 ? kOk : kFailed;
     zv::ReleaseTables(*kit, g->tables);
     g.reset();
