@@ -52,6 +52,12 @@ void RecomputePower(BattleShip& ship) {
     ship.power = p <= 0.0 ? 0.0f : static_cast<float>(p);
 }
 
+// A parameter number; "nan", "inf" and the like count as no number, so they never reach the figures.
+double FiniteNumber(const char* text) {
+    const double v = util::ParseNumber(text);
+    return std::isfinite(v) ? v : 0.0;
+}
+
 // Sum of the numbers in a parameter text (each read up to ':').
 double ParamsNumber(const char* params) { return FirstParam(params); }
 
@@ -65,7 +71,7 @@ double FirstParam(const char* params) {
     std::string text(params);
     const std::size_t colon = util::FindAnyOf(text, ":");
     if (colon != std::string::npos) text.resize(colon);
-    return util::ParseNumber(text.c_str());
+    return FiniteNumber(text.c_str());
 }
 
 double SecondParam(const char* params) {
@@ -73,7 +79,7 @@ double SecondParam(const char* params) {
     std::string_view text(params);
     const std::size_t colon = util::FindAnyOf(text, ":");
     if (colon == std::string_view::npos) return 0.0;
-    return util::ParseNumber(std::string(text.substr(colon + 1)).c_str());
+    return FiniteNumber(std::string(text.substr(colon + 1)).c_str());
 }
 
 void ResetSlot(Game& g, int slot, int keepMotion) {

@@ -490,3 +490,21 @@ TEST(Assembly, NamePlate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Assembly, ParameterNumbersThatAreNoNumbersReadAsZero) {
+    struct Case {
+        const char* params;
+        double first, second;
+    };
+    const Case cases[] = {
+        {"3:1.5", 3.0, 1.5}, {"nan:2", 0.0, 2.0}, {"4:inf", 4.0, 0.0}, {"1e999:-nan", 0.0, 0.0}, {"", 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(zv::FirstParam(c.params), c.first) << c.params;
+        EXPECT_DOUBLE_EQ(zv::SecondParam(c.params), c.second) << c.params;
+    }
+}
+
+}  // namespace
