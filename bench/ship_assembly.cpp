@@ -1,5 +1,5 @@
-// Assembling ships: the block table loaded with real (tiny) models, then 41 full 16 x 16 x 16 ships
-// built from a design, as a mission with every slot in use does at its start; and reading a ship file.
+// Loading the tables and assembling ships: 41 full 16 x 16 x 16 ships built from a design, as a
+// mission with every slot in use does at its start; and reading a ship file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -82,6 +82,23 @@ void BM_AssembleFullFleet(benchmark::State& state) {
     state.counters["modelCopiesPerShip"] = copies;
 }
 BENCHMARK(BM_AssembleFullFleet)->Unit(benchmark::kMillisecond);
+
+// A table of 200 block rows and 50 cannon rows, each row loading its model, as a large mod's tables do.
+void BM_LoadTables(benchmark::State& state) {
+    Bench b;
+    std::string blocks, cannons;
+    for (int i = 0; i < 50; ++i) {
+        blocks += kBlocks;
+        cannons += std::string("Cannon,Gun") + std::to_string(i) + ",0,60,3,5,cube.mqo,10,5,1,20,fire.wav,hit.wav,0,0,0\r\n";
+    }
+    for (auto _ : state) {
+        zv::ParseBlockList(blocks, b.g->tables.blocks, b.kit.get());
+        zv::ParseCannonList(cannons, b.g->tables.cannons, b.kit.get());
+    }
+    state.counters["blockRows"] = b.g->tables.blocks.BlockDefCount;
+    state.counters["cannonRows"] = b.g->tables.cannons.CannonDefCount;
+}
+BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFullShipFile(benchmark::State& state) {
     Bench b;
