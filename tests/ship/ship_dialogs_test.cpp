@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "ship_fixture.h"
+#include "support/script.h"
 
 namespace {
 
-std::string Tap(int frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
-}
-std::string Type(int frame, const std::string& text) { return std::to_string(frame) + " text " + text + "\n"; }
+using zvtest::Tap;
+using zvtest::Type;
 
 // A ship with a hull block and a turned gun in slot 0, and the Data\Ship folder the dialogs start in.
 void LayOutShip(zvtest::ShipGame& s) {

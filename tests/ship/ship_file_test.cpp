@@ -12,6 +12,7 @@
 #include "app/kit/headless/headless_backend.h"
 #include "ship/scramble.h"
 #include "ship_fixture.h"
+#include "support/script.h"
 #include "util/path.h"
 
 namespace {
@@ -22,7 +23,7 @@ using zvtest::RawCell;
 using zvtest::RawGrid;
 using zvtest::ShipGame;
 
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+using zvtest::U8;
 
 std::string Tail(const std::string& name = "Kongo", const std::string& note = "note", const std::string& tag = "Data") {
     return "\r\n" + name + "\r\n" + note + "\r\n0\r\n" + tag + "\r\n";

@@ -7,16 +7,14 @@
 #include "app/screen.h"
 #include "app/spine.h"
 #include "headless_game.h"
+#include "support/script.h"
 #include "support/wav.h"
 
 namespace {
 
-using zvtest::HeadlessGame;
+using zvtest::Tap;  // the dialog takes 35 frames to open; scripted keys before that are ignored
 
-// The dialog takes 35 frames to open; scripted keys before that are ignored.
-std::string Tap(int frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
-}
+using zvtest::HeadlessGame;
 
 TEST(DialogLayout, GrowsWithLinesAndWideLines) {
     const zv::DialogLayout two = zv::LayoutDialog("one|two", zv::DialogYesNo, 330, 150);

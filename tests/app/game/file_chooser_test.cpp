@@ -5,24 +5,20 @@
 
 #include "app/game.h"
 #include "headless_game.h"
+#include "support/script.h"
 
 namespace {
 
+using zvtest::Tap;
+using zvtest::Type;
+using zvtest::U8;
+
 using zvtest::HeadlessGame;
-
-std::string Tap(int frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
-}
-
-std::string Type(int frame, const std::string& utf8) { return std::to_string(frame) + " text " + utf8 + "\n"; }
 
 std::string Click(int frame, const zv::Rect& r) {
     return std::to_string(frame) + " mouse " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2) +
            "\n" + std::to_string(frame) + " button left down\n" + std::to_string(frame + 1) + " button left up\n";
 }
-
-// UTF-8 text of a u8 literal, for disk names and typed text.
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 zv::FileChooserOptions ShipOptions(zv::FileChooserMode mode) {
     zv::FileChooserOptions o;

@@ -7,21 +7,14 @@
 
 #include "app/game.h"
 #include "headless_game.h"
+#include "support/script.h"
 
 namespace {
 
+using zvtest::Taps;
+using zvtest::U8;
+
 using zvtest::HeadlessGame;
-
-// Disk names in tests are UTF-8; plain literals here are the game's CP932.
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-std::string Taps(int from, int to, int every, const char* key) {
-    std::string out;
-    for (int f = from; f <= to; f += every) {
-        out += std::to_string(f) + " key " + key + " down\n" + std::to_string(f + 1) + " key " + key + " up\n";
-    }
-    return out;
-}
 
 TEST(CommandLine, ParsesFolderAndEditorMode) {
     struct Case {

@@ -14,12 +14,12 @@
 #include "app/kit/backend.h"
 #include "app/kit/headless/headless_backend.h"
 #include "app/kit/kit.h"
+#include "support/script.h"
 #include "support/temp_dir.h"
 
 namespace zvtest {
 
 // u8 literals stay UTF-8 whatever the execution character set is.
-inline std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // Runs one frame the way the game loop does: show what was drawn, then read the input.
 inline void Step(kit::Kit& k, int frames = 1) {

@@ -48,7 +48,6 @@ void main() {
 }
 )";
 
-
 }  // namespace
 
 bool QuadBatch::Init() {

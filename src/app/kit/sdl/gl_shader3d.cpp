@@ -136,7 +136,6 @@ void main() {
 }
 )";
 
-
 }  // namespace
 
 bool Shader3D::Build() {
