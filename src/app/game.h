@@ -9,6 +9,9 @@
 #include "app/kit/kit.h"
 #include "app/screen.h"
 #include "app/settings.h"
+#include "battle/battle_state.h"
+#include "campaign/items.h"
+#include "campaign/mission.h"
 #include "data/tables.h"
 #include "ship/battle_ship.h"
 
@@ -92,6 +95,9 @@ struct Game {
     Assets assets;
     Tables tables;  // block types and cannons
     ShipSlots ships;  // the 41 ship slots (slot 0 is the player's), the editor's design and its backup
+    MissionState mission;  // the loaded sea: summary, drops, battle settings, computer-ship records
+    Items items;           // the item table, the warehouse and the carried items
+    BattleState battle;    // the running battle's values
     KeyCounters keys;  // held counters of the screen that runs now
     bool quitQuestionOpen = false;
     bool cursorVisible = true;

@@ -2,7 +2,9 @@
 #include <cstddef>
 
 #include "command.h"
+#include "build_ship_command.h"
 #include "model_command.h"
+#include "sea_command.h"
 #include "ship_command.h"
 #include "tables_command.h"
 
@@ -23,6 +25,8 @@ const std::vector<Command>& Commands() {
         {"model", "FILE", "load a model (.mqo and its .anim) and print what it holds as JSON", RunModel},
         {"tables", "", "read the block and cannon tables of the data folder and print them as JSON", RunTables},
         {"ship", "FILE [--mark TEXT]", "read a ship file with the data folder's tables and print the ship, its figures and its sortie check as JSON", RunShip},
+        {"sea", "FILE --summary | --battle [--cells]", "read a sea file and print its mission summary and drops, or its battle setup, as JSON", RunSea},
+        {"build-ship", "BLUEPRINT OUT", "turn a text blueprint into a ship file with the data folder's block table", RunBuildShip},
     };
     return commands;
 }

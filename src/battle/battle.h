@@ -1,0 +1,37 @@
+// The battle loop: entering the battle, one world step, drawing, the player's commands, focus-fire
+// orders, target picking, battle messages and the outcome.
+#pragma once
+
+#include <string_view>
+
+namespace zv {
+
+struct Game;
+
+// Runs the battle until it ends; the main loop calls it while GameState is Sortie.
+void RunBattle(Game& g);
+// Resets the battle values and prepares the first frame (entering the battle).
+void EnterBattle(Game& g);
+// One deterministic world step: input already read into g.keys. Never draws, never reads the clock.
+void StepWorld(Game& g);
+// Draws the world and the battle's overlays (when FrameSkipPhase is 0).
+void DrawBattle(Game& g);
+
+void EndMission(Game& g, int success);
+void PostMessage(Game& g, int priority, std::string_view text, int replaceable);
+int PickTarget(Game& g);
+// Whether the line from one of the weapon's muzzles to the aim point crosses the firing ship's own
+// blocks (filled in by gunnery; 0 until then).
+int MuzzleBlocked(Game& g, int weapon, int layer, int row, int column);
+
+// Outcome rules, called by the damage model and the loop.
+void ApplyOutcome(Game& g, double value, std::string_view scene);
+void OnShipSunk(Game& g, int slot);
+void OnWeaponBlockLost(Game& g, int slot);
+void StepCapturePoint(Game& g);
+void StepTimeLimit(Game& g);
+
+// ZV_START_MISSION: loads the sea file in battle mode and sorties into it. 0 ok, -1 not a sea file.
+int StartMissionFromEnvironment(Game& g, std::string_view path);
+
+}  // namespace zv

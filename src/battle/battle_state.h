@@ -1,0 +1,107 @@
+// The battle's own values: modes, the player's drive counters, the camera, messages, the outcome
+// and the report, and the world's random generator. Reset at every sortie.
+#pragma once
+
+#include <cstdint>
+
+#include "util/random.h"
+
+namespace zv {
+
+constexpr int MessageSlotCount = 3;
+
+struct MessageSlot {
+    int image = -1;       // 256 x 128 rendered message
+    int priority = -1;
+    int framesLeft = 0;
+    int replaceable = 0;
+};
+
+struct BattleReport {
+    int sortiedA = 0;  // ships of the player's side that sortied
+    int lostA = 0;
+    int metB = 0;      // ships of the other sides met
+    int sunkB = 0;
+    char campNameA[32] = "";
+    char campNameB[32] = "";
+};
+
+// The battle camera: a first-person eye with mouse look.
+struct BattleCamera {
+    float eye[3] = {0.0f, 120.0f, -200.0f};
+    float lookAt[3] = {};
+    float yaw = 0.0f;          // radians
+    float pitch = 0.0f;        // radians, positive looks down
+    float previousEye[3] = {};
+    float fallSpeed = 0.0f;    // walking camera
+    int walkShip = -1;
+    int walkLayer = -1, walkRow = 0, walkColumn = 0;
+    float walkBlockPosition[3] = {};  // world position of the block stood on, last frame
+    float walkShipHeading = 0.0f;     // heading of that ship, last frame
+    float modeTwoOffset[3] = {};      // eye minus the player's ship position when mode 2 began
+    // Shell camera (filled by gunnery).
+    int shellSlot = -1;
+    float shellOffset[3] = {};
+    float savedEye[3] = {};
+    float savedYaw = 0.0f;
+    int lingerFrames = 0;
+};
+
+// The player's drive counters for one battle.
+struct DriveState {
+    int forwardLevel = 0;   // 0..401
+    int reverseLevel = 0;
+    int previousKey = 0;    // 0 none, 1 W, 2 S
+    int anchorTurn = 0;     // 1 while the anchor turn runs
+};
+
+struct BattleState {
+    int CameraMode = 2;
+    int SelectedWeapon = 0;
+    int SelectedCell[3] = {-1, 0, 0};
+    int SalvoMode = 0;
+    int FocusTarget = -1;
+    int FocusOrdered = 0;
+    int AnchorsLeft = 1;
+    int AnchorTimer = 0;
+    int RightHeld = 0;
+    int TargetUnderCrosshair = -1;
+    int MenuOpen = 0;
+    int EndCountdown = 0;
+    int Result = 0;          // 0 undecided, 1 failed, 2 complete
+    int ResultLocked = 0;
+    int ResultImage = -1;
+    int ResultBannerTimer = 0;
+    int ShowResultScreen = 0;
+    int ShellCam = 0;
+    int ShellCamCycle = 0;
+    int FrameSkipPhase = 0;
+    int AverageFrameTime = 0;  // ms
+    int frameTimes[60] = {};
+    int frameTimeCount = 0;
+    int LabelY = 0;
+    int labelImage = -1;
+    float SkyAngle = 0.0f;     // degrees
+    BattleReport Report;
+    char EndScene[260] = "";
+    int ended = 0;             // the battle has ended; EndCountdown runs
+    std::uint64_t frame = 0;   // world frames since the battle began
+    int sunkCounted[41] = {};  // ships already counted towards their side's sink sum
+    int sunkSideDone[41] = {}; // sides whose sink value was applied
+    int disableSideDone[41] = {};
+    float seaScroll[4] = {};   // the two water layers' texture offsets (u, v each)
+    float lastCameraXZ[2] = {};
+    int fixedElevation = 0;    // the selected weapon fires at a fixed elevation
+    float reloadBarScale = 0.0f;
+
+    BattleCamera camera;
+    DriveState drive;
+    MessageSlot messages[MessageSlotCount];
+    // The world's random numbers: computer ships, dispersion, shakes. The same seed and input give
+    // the same battle; network battles seed it with 723.
+    util::Rng rng{1};
+    // Drawing's own random numbers, so that drawing never disturbs the world.
+    util::Rng cosmetic{7};
+};
+
+}  // namespace zv

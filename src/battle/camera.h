@@ -1,0 +1,23 @@
+// The battle camera: mouse look, the free and walking cameras, the ship camera, the view and
+// the sound listener. The shell camera's following step lives here too; gunnery starts it.
+#pragma once
+
+namespace zv {
+
+struct Game;
+
+// Once per frame. With the pause menu open only the shell-camera and listener part runs.
+void UpdateCamera(Game& g, int cameraMode);
+// Mouse look: reads the mouse, puts it back at the screen centre, turns the view.
+void MouseLook(Game& g);
+// Sets lookAt from eye, yaw and pitch, the kit camera and the listener.
+void ApplyView(Game& g);
+// Puts the eye above the player's ship (R).
+void CameraToPlayer(Game& g);
+// Moves the camera by (dx, dz) (the ship camera follows its ship).
+void MoveCamera(Game& g, float dx, float dz);
+// Turns the camera about a point in the horizontal plane (the ship camera follows turns).
+void TurnCameraAbout(Game& g, const float centre[3], float angle);
+void EndShellCamera(Game& g);
+
+}  // namespace zv
