@@ -7,6 +7,7 @@
 
 #include "app/assets.h"
 #include "app/kit/kit.h"
+#include "app/media_catalogue.h"
 #include "app/screen.h"
 #include "app/settings.h"
 #include "battle/battle_state.h"
@@ -93,6 +94,7 @@ struct Game {
     Settings settings;
     Fonts fonts;
     Assets assets;
+    MediaCatalogue media;  // battle and harbor media: effects, HUD images, sounds, music
     Tables tables;  // block types and cannons
     ShipSlots ships;  // the 41 ship slots (slot 0 is the player's), the editor's design and its backup
     MissionState mission;  // the loaded sea: summary, drops, battle settings, computer-ship records

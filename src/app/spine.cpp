@@ -8,6 +8,7 @@
 #include "app/build_config.h"
 #include "app/dialog.h"
 #include "app/game.h"
+#include "app/media_catalogue.h"
 #include "app/kit/credentials.h"
 #include "app/kit/net.h"
 #include "app/kit/platform.h"
@@ -58,15 +59,18 @@ void CleanUpNotices() {
 }
 
 void LoadAllData(Game& g) {
+    LoadEffectModels(g);
     LoadBlockList(g);
     InstallCarriedShipReader(g);
     LoadCannonList(g);
+    LoadMediaCatalogue(g);
     LoadInterfaceAssets(g);
 }
 
 // What both the orderly shutdown and the quit routine release before the kit ends.
 void ReleaseAll(Game& g) {
     ReleaseInterfaceAssets(g);
+    ReleaseMediaCatalogue(g);
     ReleaseShips(g);
     ReleaseTables(g.kit, g.tables);
     for (int* font : {&g.fonts.MainFont, &g.fonts.MediumFont, &g.fonts.SmallFont}) {

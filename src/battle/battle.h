@@ -19,6 +19,9 @@ void DrawBattle(Game& g);
 
 void EndMission(Game& g, int success);
 void PostMessage(Game& g, int priority, std::string_view text, int replaceable);
+void StepMessages(Game& g);   // counts the slots down
+void DrawMessageBox(Game& g); // the highest-priority active slot at (0, 350)
+void ClearMessages(Game& g);
 int PickTarget(Game& g);
 // Whether the line from one of the weapon's muzzles to the aim point crosses the firing ship's own
 // blocks (filled in by gunnery; 0 until then).

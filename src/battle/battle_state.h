@@ -97,6 +97,8 @@ struct BattleState {
     BattleCamera camera;
     DriveState drive;
     MessageSlot messages[MessageSlotCount];
+    int messagesPosted = 0;     // messages accepted into a slot this battle
+    char lastMessage[256] = ""; // the last accepted message (CP932), for tests and logs
     // The world's random numbers: computer ships, dispersion, shakes. The same seed and input give
     // the same battle; network battles seed it with 723.
     util::Rng rng{1};
