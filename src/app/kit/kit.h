@@ -204,6 +204,8 @@ public:
     void SetModelOutline(int model, float width, float dotWidth);  // every material
     void SetModelTexture(int model, int image);   // replaces the first texture; kInvalid restores it
     void SetModelDrawMode(int model, int mode);   // every material: 0 normal, 2 additive
+    // Shifts the texture coordinates of one material (0..3) by (u, v): scrolling water and the like.
+    void SetModelTextureScroll(int model, int material, float u, float v);
     bool ModelBounds(int model, Vec3& min, Vec3& max) const;  // model space, rest pose
     int FrameCount(int model) const;
     int FindFrame(int model, std::string_view name) const;    // CP932 name; -1 when none

@@ -1,5 +1,6 @@
 // The kit's models section: loading (each document read once while any copy of it lives), copies,
 // their placement and look, frames, animations, and handing copies to the renderer.
+#include <cmath>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -155,6 +156,7 @@ void Kit::DrawModel(int model) {
     item.outlineWidth = m->outlineWidth;
     item.outlineDotWidth = m->outlineDotWidth;
     item.drawMode = m->drawMode;
+    item.uvScroll = m->uvScroll;
     backend_->DrawModel(item);
 }
 
@@ -188,6 +190,13 @@ void Kit::SetModelOutline(int model, float width, float dotWidth) {
 
 void Kit::SetModelTexture(int model, int image) {
     if (ModelInstance* m = models_->Find(model)) m->firstTexture = image < 0 ? kInvalid : image;
+}
+
+void Kit::SetModelTextureScroll(int model, int material, float u, float v) {
+    ModelInstance* m = models_->Find(model);
+    if (!m || material < 0 || material >= 4 || !std::isfinite(u) || !std::isfinite(v)) return;
+    m->uvScroll[material][0] = u;
+    m->uvScroll[material][1] = v;
 }
 
 void Kit::SetModelDrawMode(int model, int mode) {

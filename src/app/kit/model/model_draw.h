@@ -23,6 +23,7 @@ struct ModelDrawItem {
     float outlineWidth = 0.0f;               // 0: no outline
     float outlineDotWidth = 0.0f;
     int drawMode = 0;                        // 0 normal, 2 additive
+    const float (*uvScroll)[2] = nullptr;    // texture offsets of materials 0..3, or none
 };
 
 }  // namespace kit

@@ -31,6 +31,7 @@ struct ModelInstance {
     float outlineWidth = 0.0f, outlineDotWidth = 0.0f;
     int drawMode = 0;
     int firstTexture = -1;               // image that replaces the first texture, or -1
+    float uvScroll[4][2] = {};           // texture offset of materials 0..3
     std::vector<Mat4> frameLocal;        // per frame: extra local motion about its pivot
     std::vector<std::uint8_t> frameVisible;
     int animation = -1;                  // attached animation, or -1

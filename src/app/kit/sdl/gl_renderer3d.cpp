@@ -179,8 +179,15 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
                 image = item.textures[range.material];
             Texture3D texture;
             if (image != kInvalid && !ResolveImage(image, 0, 0, -1, -1, texture)) image = kInvalid;
+            float scrollU = 0.0f, scrollV = 0.0f;
+            if (image != kInvalid && item.uvScroll && range.material >= 0 && range.material < 4 && !texture.clamp) {
+                scrollU = item.uvScroll[range.material][0];
+                scrollV = item.uvScroll[range.material][1];
+                texture.uv[0] += scrollU;
+                texture.uv[1] += scrollV;
+            }
             if (opacity >= 1.0f && !additive && range.look.colour[3] >= 1.0f) {
-                Group& g = FindGroup({mesh, f, r, image, outline, dot, mirrored});
+                Group& g = FindGroup({mesh, f, r, image, outline, dot, scrollU, scrollV, mirrored});
                 if (g.instances.empty()) {
                     active_.push_back(lastGroup_);
                     g.texture = texture;  // as the image is now: a handle may name another picture later

@@ -56,6 +56,7 @@ private:
         const Mesh3D* mesh;
         int frame, range, image;
         float outline, dot;
+        float scrollU, scrollV;
         bool mirrored;  // turned inside out by a negative scale: its front faces wind the other way
         bool operator==(const GroupKey&) const = default;
     };
