@@ -18,6 +18,10 @@ void CameraToPlayer(Game& g);
 void MoveCamera(Game& g, float dx, float dz);
 // Turns the camera about a point in the horizontal plane (the ship camera follows turns).
 void TurnCameraAbout(Game& g, const float centre[3], float angle);
+// Raises the camera by dy (the ship camera climbs and dives with its ship).
+void RaiseCamera(Game& g, float dy);
+// Sets lookAt from eye, yaw and pitch and hands the view to the kit (no listener).
+void AimCamera(Game& g);
 void EndShellCamera(Game& g);
 
 }  // namespace zv

@@ -29,8 +29,12 @@ void DropAnchor(Game& g);
 // Land and ship collisions of one ship that is not an aircraft.
 void StepCollisions(Game& g, int slot);
 void StepShake(Game& g, int slot);
-// Starts a shake of `frames` frames (hits call it).
+// Starts a shake of `frames` frames (hits call it); a running shake only runs longer. 0 or less
+// switches the shake off and takes its last step back off the position.
 void StartShake(Game& g, int slot, int frames);
+// Clears every ship's collidedThisFrame; the world step calls it once a frame before the collisions,
+// so ships that do not move take part in contacts too.
+void ClearCollisionMarks(Game& g);
 // World position of a cell's block: ship position + offset.
 void CellWorldPosition(const Game& g, int slot, int layer, int row, int column, float out[3]);
 
