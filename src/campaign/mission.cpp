@@ -21,4 +21,8 @@ void ClearDrops(MissionState& m) {
     m.dropsTaken = 0;
 }
 
+void FreeBattleTables(Game&) {}
+
+void ReopenPeerEndpoints(Game&) {}
+
 }  // namespace zv

@@ -9,6 +9,8 @@
 
 namespace zv {
 
+struct Game;
+
 constexpr int DropSlots = 5;
 constexpr int NetSeatCount = 6;
 constexpr int SideCount = 41;      // sides 0..40
@@ -169,5 +171,13 @@ struct MissionState {
 // Empties the five drops (names empty, counts 0, indices -1, percents 0); the mission list does it
 // before each summary read.
 void ClearDrops(MissionState& m);
+
+// Frees the battle's projectile, effect and marker tables with their model and sound handles (a sea
+// load starts with it). Those tables are not built yet, so this does nothing for now.
+void FreeBattleTables(Game& g);
+// Closes and reopens the two UDP endpoints of the peer protocol and clears its six per-seat
+// sequence counters (a network sea load ends with it). The peer protocol is not built yet, so this
+// does nothing for now.
+void ReopenPeerEndpoints(Game& g);
 
 }  // namespace zv
