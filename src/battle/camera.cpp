@@ -197,6 +197,8 @@ void UpdateCamera(Game& g, int cameraMode) {
         return;
     }
     MouseLook(g);
+    // The walking camera stands on a block only while it walks; coming back it finds one anew.
+    if (cameraMode != 1 || b.ShellCam != 0) b.camera.walkShip = -1;
     if (b.ShellCam == 0) {
         if (cameraMode == 0 || cameraMode == 1) FreeMove(g, cameraMode);
         if (cameraMode == 0) FreeCamera(g);

@@ -248,6 +248,18 @@ TEST_F(WalkOnShip, TheEyeIsCarriedWithTheShip) {
     EXPECT_EQ(b.camera().walkShip, 0);
 }
 
+TEST_F(WalkOnShip, AfterAnotherModeTheEyeDoesNotJumpByWhereTheShipWentMeanwhile) {
+    b.Frames(120);
+    b.g().battle.CameraMode = 0;
+    b.ship(0).velocity[0] = 3.0f;
+    b.Frames(20);
+    const float x = b.camera().eye[0];
+    b.ship(0).velocity[0] = 0.0f;
+    b.g().battle.CameraMode = 1;
+    b.Frame();
+    EXPECT_FLOAT_EQ(b.camera().eye[0], x);
+}
+
 TEST(ShipCamera, TheEyeFollowsTheShipsMotionAndTurn) {
     BattleGame b;
     zv::BattleShip& s = b.BuildHull(0, zvtest::kBridge, 3, 0, 0, 0);
