@@ -8,6 +8,7 @@
 #include "app/build_config.h"
 #include "app/dialog.h"
 #include "app/game.h"
+#include "battle/battle.h"
 #include "app/media_catalogue.h"
 #include "app/kit/credentials.h"
 #include "app/kit/net.h"
@@ -195,7 +196,9 @@ int StartWindow(Game& g) {
     }
     DrawLoadingLabel(g);
 
-    g.kit.SeedRandom(StartSeed(g));
+    const std::uint32_t seed = StartSeed(g);
+    g.kit.SeedRandom(seed);
+    g.battle.rng.Seed(seed);
     util::CopyText(g.settings.ImageFolder, util::Utf8ToCp932(kit::WorkingFolder()) + "\\SS");
     util::MakeDirectory("SS");
     run.StartTime = g.kit.NowMs();
@@ -267,7 +270,10 @@ void IdleScreen(Game& g) {
 void RunMainLoop(Game& g) {
     if (g.run.GameState == Quit) return;
     g.run.GameState = HarborEntry;
-    while (g.kit.ProcessMessages() == 0) {
+    if (!g.screens.battle) g.screens.battle = RunBattle;
+    if (const char* mission = std::getenv("ZV_START_MISSION")) StartMissionFromEnvironment(g, util::Utf8ToCp932(mission));
+    if (g.run.GameState == Sortie) g.screens.battle(g);
+    while (g.run.GameState != Quit && g.kit.ProcessMessages() == 0) {
         if (g.screens.harbor) {
             g.screens.harbor(g);
         } else {

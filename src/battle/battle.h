@@ -10,7 +10,10 @@ struct Game;
 
 // Runs the battle until it ends; the main loop calls it while GameState is Sortie.
 void RunBattle(Game& g);
-// Resets the battle values and prepares the first frame (entering the battle).
+// A new battle on the loaded mission: fresh battle values (camera mode, selected weapon and
+// anchors kept), the camera at the mission's start, GameState Sortie.
+void BeginSortie(Game& g);
+// Prepares the first frame of the loop (entering or resuming the battle).
 void EnterBattle(Game& g);
 // One deterministic world step: input already read into g.keys. Never draws, never reads the clock.
 void StepWorld(Game& g);

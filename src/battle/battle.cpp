@@ -1,0 +1,351 @@
+// The battle loop: entering the battle, the world step in its fixed order, the player's commands
+// and focus-fire orders, target picking, and the loop that draws, paces and ends the battle.
+#include "battle/battle.h"
+
+#include <cmath>
+
+#include "app/game.h"
+#include "app/media_catalogue.h"
+#include "app/screen.h"
+#include "app/spine.h"
+#include "battle/battle_draw.h"
+#include "battle/camera.h"
+#include "battle/motion.h"
+#include "campaign/items.h"
+#include "util/cp932.h"
+
+namespace zv {
+namespace {
+
+bool Alive(const BattleShip& s) { return s.weight > 0.0f; }
+
+void PlayClick(Game& g) { PlayInterfaceSound(g, g.assets.clickSound); }
+
+void SetCameraMode(Game& g, int mode) {
+    BattleState& b = g.battle;
+    if (mode == 2) {
+        const BattleShip& ship = g.ships[g.run.PlayerShipSlot];
+        for (int k = 0; k < 3; ++k) b.camera.modeTwoOffset[k] = b.camera.eye[k] - ship.position[k];
+    }
+    b.CameraMode = mode;
+    b.LabelY = -100;
+    PlayClick(g);
+}
+
+// Step 6: the camera-mode keys and the battle report key.
+void CameraModeKeys(Game& g) {
+    BattleState& b = g.battle;
+    if (b.MenuOpen > 0) return;
+    if (g.keys.Pressed(kit::key::M) && !b.ShellCam) SetCameraMode(g, (b.CameraMode + 1) % 3);
+    const int keys[3] = {kit::key::K1, kit::key::K2, kit::key::K3};
+    for (int mode = 0; mode < 3; ++mode)
+        if (g.keys.Pressed(keys[mode]) && b.CameraMode != mode) SetCameraMode(g, mode);
+}
+
+// Issues a focus-fire order to every alive computer ship of the player's side; returns how many.
+int OrderFocus(Game& g, int order, int target) {
+    const int side = g.ships[g.run.PlayerShipSlot].side;
+    int ordered = 0;
+    for (ShipAi& ai : g.mission.ai) {
+        if (ai.slot < 0 || ai.slot == g.run.PlayerShipSlot || !ShipSlots::Valid(ai.slot)) continue;
+        const BattleShip& ship = g.ships[ai.slot];
+        if (!Alive(ship) || ship.side != side) continue;
+        ai.action = order;
+        ai.target = target;
+        ai.actionTimer = 10;
+        ++ordered;
+    }
+    return ordered;
+}
+
+bool FriendAlive(const Game& g) {
+    const int player = g.run.PlayerShipSlot;
+    const int side = g.ships[player].side;
+    for (int i = 0; i < ShipSlotTotal; ++i)
+        if (i != player && Alive(g.ships[i]) && g.ships[i].side == side) return true;
+    return false;
+}
+
+// The right button: hold 30 frames over an enemy for order 101, click for order 100.
+void FocusOrders(Game& g) {
+    BattleState& b = g.battle;
+    const bool down = (g.kit.MouseButtons() & kit::kMouseRight) != 0;
+    const int target = b.TargetUnderCrosshair;
+    const bool enemy = ShipSlots::Valid(target) && g.ships[target].side != g.ships[g.run.PlayerShipSlot].side;
+    if (down) {
+        ++b.RightHeld;
+        if (enemy) {
+            if (b.RightHeld >= 30 && FriendAlive(g)) {
+                PostMessage(g, 5, "全艦に告ぐ、敵艦を|撃破するまで、集中砲火を|浴びせる！", 0);
+                b.FocusTarget = target;
+                OrderFocus(g, 101, target);
+            }
+        } else if (b.FocusTarget != -1) {
+            PostMessage(g, 5, "全艦、集中砲火目標|解除", 0);
+            b.FocusTarget = -1;
+        }
+        return;
+    }
+    if (b.RightHeld >= 1 && b.RightHeld <= 29 && enemy && FriendAlive(g)) {
+        PostMessage(g, 5, "全艦、敵艦に対し、|集中砲撃開始！", 0);
+        b.FocusTarget = target;
+        b.FocusOrdered = OrderFocus(g, 100, target);
+    }
+    b.RightHeld = 0;
+}
+
+// The player's commands that belong to this loop (camera mode 2, menu closed); driving, heights
+// and the anchor are the motion step's.
+void PlayerCommands(Game& g) {
+    BattleState& b = g.battle;
+    if (b.CameraMode != 2 || b.MenuOpen > 0) {
+        b.RightHeld = 0;
+        return;
+    }
+    const bool ctrl = g.keys.Held(kit::key::LCONTROL) || g.keys.Held(kit::key::RCONTROL);
+    if (ctrl && g.keys.Held(kit::key::A) &&
+        (g.keys.Pressed(kit::key::A) || g.keys.Pressed(kit::key::LCONTROL) || g.keys.Pressed(kit::key::RCONTROL)))
+        b.SalvoMode = b.SalvoMode ? 0 : 1;
+    FocusOrders(g);
+}
+
+// Step 13: the running item effect ends.
+void StepItemEffect(Game& g) {
+    TimedEffect& t = g.items.timed;
+    if (t.framesLeft <= 0) return;
+    if (--t.framesLeft > 0) return;
+    const char* name = t.item >= 0 && t.item < static_cast<int>(g.items.defs.size())
+                           ? g.items.defs[static_cast<std::size_t>(t.item)].itemName
+                           : "";
+    char text[160];
+    std::snprintf(text, sizeof text, "%sの|効果の終了。", name);
+    PostMessage(g, 1, text, 0);
+    t = TimedEffect{};
+}
+
+// Step 24: the sky turns and the sky and sea follow the camera's look-at point.
+void FollowCamera(Game& g) {
+    BattleState& b = g.battle;
+    b.SkyAngle += 0.025f;
+    if (b.SkyAngle >= 360.0f) b.SkyAngle -= 360.0f;
+    const MissionSetup& s = g.mission.setup;
+    const float x = b.camera.lookAt[0], z = b.camera.lookAt[2];
+    g.kit.SetModelPosition(s.skyModel, {x, 0.0f, z});
+    g.kit.SetModelRotation(s.skyModel, {0.0f, b.SkyAngle * 3.1415927f / 180.0f, 0.0f});
+    g.kit.SetModelPosition(s.waterModel, {x, 0.0f, z});
+}
+
+// The water's two texture layers drift and follow the camera.
+void ScrollWater(Game& g) {
+    BattleState& b = g.battle;
+    const float dx = b.camera.lookAt[0] - b.lastCameraXZ[0];
+    const float dz = b.camera.lookAt[2] - b.lastCameraXZ[1];
+    b.lastCameraXZ[0] = b.camera.lookAt[0];
+    b.lastCameraXZ[1] = b.camera.lookAt[2];
+    auto wrap = [](float& v) {
+        if (v >= 1.0f || v <= -1.0f) v = 0.0f;
+    };
+    b.seaScroll[0] += 0.00025f;
+    b.seaScroll[1] -= 0.0002f;
+    wrap(b.seaScroll[0]);
+    wrap(b.seaScroll[1]);
+    b.seaScroll[2] += dx * 0.0015f;
+    b.seaScroll[3] += dz * 0.0015f;
+    b.seaScroll[2] = std::fmod(b.seaScroll[2], 1.0f);
+    b.seaScroll[3] = std::fmod(b.seaScroll[3], 1.0f);
+    const int water = g.mission.setup.waterModel;
+    g.kit.SetModelTextureScroll(water, 0, b.seaScroll[0] + dx * 0.0005f, b.seaScroll[1] + dz * 0.0005f);
+    g.kit.SetModelTextureScroll(water, 1, b.seaScroll[2], b.seaScroll[3]);
+}
+
+void MeasureFrame(Game& g, int ms) {
+    BattleState& b = g.battle;
+    b.frameTimes[b.frameTimeCount % 60] = ms;
+    if (++b.frameTimeCount % 60 == 0) {
+        int sum = 0;
+        for (int t : b.frameTimes) sum += t;
+        b.AverageFrameTime = sum / 60;
+    }
+}
+
+}  // namespace
+
+int MuzzleBlocked(Game& g, int weapon, int layer, int row, int column) {
+    (void)g, (void)weapon, (void)layer, (void)row, (void)column;
+    return 0;
+}
+
+int PickTarget(Game& g) {
+    const kit::Vec3 nearP = g.kit.ScreenToWorld({400.0f, 300.0f, 0.0f});
+    const kit::Vec3 farP = g.kit.ScreenToWorld({400.0f, 300.0f, 1.0f});
+    kit::Vec3 dir = farP - nearP;
+    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+    if (!(len > 0.0f)) return -1;
+    dir = dir * (1.0f / len);
+    const kit::Vec3 eye = g.kit.CameraEye();
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        if (i == g.run.PlayerShipSlot) continue;
+        const BattleShip& ship = g.ships[i];
+        if (!Alive(ship)) continue;
+        const kit::Vec3 c{ship.position[0] + ship.centre[0], ship.position[1] + ship.centre[1],
+                          ship.position[2] + ship.centre[2]};
+        const kit::Vec3 screen = g.kit.WorldToScreen(c);
+        if (!(screen.z > 0.0f && screen.z < 1.0f)) continue;
+        const float radius = 180.0f * screen.z;
+        const kit::Vec3 toC = c - nearP;
+        const float along = toC.x * dir.x + toC.y * dir.y + toC.z * dir.z;
+        const kit::Vec3 closest = nearP + dir * along;
+        const kit::Vec3 off = c - closest;
+        if (along < 0.0f || off.x * off.x + off.y * off.y + off.z * off.z > radius * radius) continue;
+        const kit::Vec3 d = c - eye;
+        const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (best == -1 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    if (best != -1 && g.mission.setup.landModel >= 0) {
+        const BattleShip& ship = g.ships[best];
+        const kit::Vec3 c{ship.position[0] + ship.centre[0], ship.position[1] + ship.centre[1],
+                          ship.position[2] + ship.centre[2]};
+        if (g.kit.CollideSegment(g.mission.setup.landModel, eye, c).hit) return -1;
+    }
+    return best;
+}
+
+void EnterBattle(Game& g) {
+    BattleState& b = g.battle;
+    ClearMessages(g);
+    const BattleShip& player = g.ships[g.run.PlayerShipSlot];
+    const int w = b.SelectedWeapon;
+    b.SelectedCell[0] = -1;
+    if (w >= 0 && w < player.weaponCount) {
+        b.SelectedCell[0] = player.weaponLayer[w];
+        b.SelectedCell[1] = player.weaponRow[w];
+        b.SelectedCell[2] = player.weaponColumn[w];
+        b.reloadBarScale = player.mounts[w].barScale;
+    }
+    g.kit.ShowCursor(false);
+    g.kit.SetMouse(400, 300);
+    b.ShowResultScreen = 1;
+    b.LabelY = 0;
+    b.RightHeld = 0;
+    b.MenuOpen = 0;
+    b.TargetUnderCrosshair = -1;
+}
+
+void BeginSortie(Game& g) {
+    BattleState& b = g.battle;
+    const BattleCamera keepCamera = b.camera;
+    const int mode = b.CameraMode, weapon = b.SelectedWeapon, anchors = b.AnchorsLeft;
+    ClearMessages(g);
+    g.kit.DeleteImage(b.ResultImage);
+    b.ResultImage = -1;
+    const util::Rng rng = b.rng;
+    b = BattleState{};
+    b.rng = rng;
+    b.camera = keepCamera;
+    b.CameraMode = mode;
+    b.SelectedWeapon = weapon;
+    b.AnchorsLeft = anchors;
+    util::CopyText(b.Report.campNameA, g.mission.info.campNameA);
+    util::CopyText(b.Report.campNameB, g.mission.info.campNameB);
+    const MissionSetup& s = g.mission.setup;
+    const BattleShip& player = g.ships[g.run.PlayerShipSlot];
+    BattleCamera& c = b.camera;
+    if (s.cameraSet) {
+        for (int k = 0; k < 3; ++k) c.eye[k] = s.cameraPosition[k];
+        c.yaw = s.cameraYaw;
+        c.pitch = s.cameraPitch;
+    } else {
+        // Behind and above the player's ship, looking along its heading.
+        const float h = player.rotation[1];
+        const float cx = player.position[0] + player.centre[0], cz = player.position[2] + player.centre[2];
+        c.eye[0] = cx - std::sin(h) * 420.0f;
+        c.eye[1] = player.position[1] + player.centre[1] + 160.0f;
+        c.eye[2] = cz - std::cos(h) * 420.0f;
+        c.yaw = 1.5707964f - h;
+        c.pitch = 0.25f;
+    }
+    for (int k = 0; k < 3; ++k) {
+        c.previousEye[k] = c.eye[k];
+        c.modeTwoOffset[k] = c.eye[k] - player.position[k];
+    }
+    b.lastCameraXZ[0] = c.eye[0];
+    b.lastCameraXZ[1] = c.eye[2];
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        BattleShip& ship = g.ships[i];
+        if (Alive(ship) && ship.initialBlocks == 0) ship.initialBlocks = ship.liveBlocks;
+    }
+    g.run.GameState = Sortie;
+}
+
+void StepWorld(Game& g) {
+    BattleState& b = g.battle;
+    ++b.frame;
+    b.TargetUnderCrosshair = PickTarget(g);
+    CameraModeKeys(g);
+    // Moving parts and the weapons' counters come with the gunnery.
+    StepDrive(g, g.run.PlayerShipSlot);
+    PlayerCommands(g);
+    // Computer ships decide here (DecideAll), once they can.
+    ClearCollisionMarks(g);
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        BattleShip& ship = g.ships[i];
+        if (!Alive(ship)) continue;
+        if (ship.kind != 1) StepCollisions(g, i);
+        StepShake(g, i);
+    }
+    StepItemEffect(g);
+    UpdateCamera(g, b.CameraMode);
+    // Computer ships act here (ActAll), once they can.
+    StepCapturePoint(g);
+    StepTimeLimit(g);
+    StepMessages(g);
+    if (b.ResultBannerTimer > 0) --b.ResultBannerTimer;
+    if (b.LabelY < 0) b.LabelY += 2;
+    FollowCamera(g);
+    // Shells fly here once they exist.
+    ScrollWater(g);
+    if (g.run.GameState != Sortie && b.EndCountdown > 0) --b.EndCountdown;
+}
+
+void RunBattle(Game& g) {
+    BattleState& b = g.battle;
+    EnterBattle(g);
+    if (g.mission.setup.bgmIndex >= 0 && g.media.playingTrack != g.mission.setup.bgmIndex)
+        PlayMusic(g, g.mission.setup.bgmIndex);
+    for (;;) {
+        if (g.kit.ProcessMessages() != 0) {
+            QuitGame(g, 0, "");  // asks first; No clears the request and the battle goes on
+            if (g.run.GameState == Quit) break;
+        }
+        const int started = g.kit.NowMs();
+        if (b.AverageFrameTime < 30 || b.FrameSkipPhase > 1) {
+            b.FrameSkipPhase = 0;
+        } else {
+            ++b.FrameSkipPhase;
+        }
+        if (b.ShellCam && ++b.ShellCamCycle >= 15) {
+            b.ShellCamCycle = 0;
+            g.kit.Wait(80);
+        }
+        ReadKeys(g, g.keys);
+        StepWorld(g);
+        if (b.FrameSkipPhase == 0) {
+            DrawBattle(g);
+            MeasureFrame(g, g.kit.NowMs() - started);
+            g.kit.Flip();
+        } else {
+            MeasureFrame(g, g.kit.NowMs() - started);
+        }
+        if (g.run.GameState != Sortie && b.EndCountdown <= 0) break;
+    }
+    for (int& k : g.keys.key) k = 0;
+    g.keys.leftButton = 0;
+    g.kit.ShowCursor(true);
+}
+
+}  // namespace zv

@@ -1,0 +1,269 @@
+// The outcome rules on small hand-made battles: sinkings, disabled sides, the impossible rule,
+// the player's loss, the time limit, the capture point and the end of the mission.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/game/headless_game.h"
+#include "battle/battle.h"
+#include "util/cp932.h"
+
+namespace {
+
+using zvtest::HeadlessGame;
+
+class Outcome : public ::testing::Test {
+protected:
+    // Ships 0..n-1 alive on the given sides, everything else empty; the battle running.
+    void Ships(std::initializer_list<int> sides) {
+        int i = 0;
+        for (int side : sides) {
+            zv::BattleShip& s = g()[i];
+            s.weight = 10.0f;
+            s.liveBlocks = 5;
+            s.turretBlocks = 1;
+            s.side = side;
+            ++i;
+        }
+        game.g().run.GameState = zv::Sortie;
+    }
+    zv::ShipSlots& g() { return game.g().ships; }
+    zv::MissionSetup& setup() { return game.g().mission.setup; }
+    zv::BattleState& battle() { return game.g().battle; }
+    void Sink(int slot) {
+        g()[slot].weight = 0.0f;
+        g()[slot].liveBlocks = 0;
+        zv::OnShipSunk(game.g(), slot);
+    }
+
+    HeadlessGame game;
+};
+
+TEST_F(Outcome, SinkingASidesSharesAppliesItsValueOnceWithItsScene) {
+    Ships({0, 1, 1, 1});
+    for (int i = 1; i <= 3; ++i) g()[i].sinkShare = i == 3 ? 33.4 : 33.3;
+    setup().winTable[1].sink = 100.0;
+    util::CopyText(setup().winTable[1].sinkScene, "Data\\Adv\\win.txt");
+
+    Sink(1);
+    Sink(2);
+    EXPECT_EQ(battle().Result, 0) << "66.6 of 100 sunk";
+    Sink(3);
+    EXPECT_EQ(battle().Result, 2);
+    EXPECT_STREQ(battle().EndScene, "Data\\Adv\\win.txt");
+    EXPECT_EQ(game.g().run.GameState, zv::HarborEntry);
+    EXPECT_DOUBLE_EQ(setup().VictoryGauge, 100.0);
+}
+
+TEST_F(Outcome, AZeroOrNegativeValueFeedsTheDefeatGauge) {
+    Ships({0, 0, 1});
+    g()[0].sinkShare = 50;
+    g()[1].sinkShare = 50;
+    setup().winTable[0].sink = -60.0;
+    Sink(1);
+    Sink(0);
+    EXPECT_DOUBLE_EQ(setup().DefeatGauge, 60.0);
+    EXPECT_EQ(battle().Result, 0);
+    zv::ApplyOutcome(game.g(), -40.0, "lost");
+    EXPECT_EQ(battle().Result, 1);
+    EXPECT_STREQ(battle().EndScene, "lost");
+}
+
+TEST_F(Outcome, DisabledSideNeedsAllItsWeaponlessShipsShares) {
+    Ships({0, 1, 1});
+    g()[1].disableShare = 50;
+    g()[2].disableShare = 50;
+    setup().winTable[1].disable = 100.0;
+    util::CopyText(setup().winTable[1].disableScene, "dis");
+    g()[1].turretBlocks = 0;
+    zv::OnWeaponBlockLost(game.g(), 1);
+    EXPECT_EQ(battle().Result, 0);
+    g()[2].turretBlocks = 0;
+    zv::OnWeaponBlockLost(game.g(), 2);
+    EXPECT_EQ(battle().Result, 2);
+    EXPECT_STREQ(battle().EndScene, "dis");
+}
+
+TEST_F(Outcome, SinkingAShipTheDisableRuleStillNeedsMakesTheMissionImpossible) {
+    Ships({0, 1, 1});
+    g()[1].disableShare = 50;
+    g()[2].disableShare = 50;
+    setup().winTable[1].disable = 100.0;
+    util::CopyText(setup().impossibleScene, "nope");
+    Sink(1);
+    EXPECT_EQ(battle().Result, 1);
+    EXPECT_STREQ(battle().EndScene, "nope");
+}
+
+TEST_F(Outcome, TheImpossibleRuleIsQuietWhileTheOthersStillHoldAHundred) {
+    Ships({0, 1, 1});
+    g()[1].disableShare = 0;
+    g()[2].disableShare = 100;
+    setup().winTable[1].disable = 100.0;
+    Sink(1);
+    EXPECT_EQ(battle().Result, 0);
+}
+
+TEST_F(Outcome, PlayerLostWithItsRoleFailsAtOnce) {
+    struct Case {
+        int role;
+        double defeat;
+        int result;
+    };
+    for (const Case c : {Case{1, 0.0, 1}, Case{0, 0.0, 0}, Case{0, 100.0, 1}}) {
+        HeadlessGame fresh;
+        zv::Game& gg = fresh.g();
+        gg.ships[0].weight = 1;
+        gg.ships[1].weight = 1;
+        gg.ships[1].side = 1;
+        gg.run.GameState = zv::Sortie;
+        gg.ships[0].slotRole = c.role;
+        gg.mission.setup.DefeatGauge = c.defeat;
+        util::CopyText(gg.mission.setup.playerSunkScene, "sunk");
+        gg.ships[0].weight = 0;
+        zv::OnShipSunk(gg, 0);
+        EXPECT_EQ(gg.battle.Result, c.result) << "role " << c.role << " defeat " << c.defeat;
+        if (c.result) EXPECT_STREQ(gg.battle.EndScene, "sunk");
+    }
+}
+
+TEST_F(Outcome, RulesAfterTheResultIsLockedChangeNothing) {
+    Ships({0, 1});
+    g()[1].sinkShare = 100;
+    setup().winTable[1].sink = 100;
+    zv::EndMission(game.g(), 0);
+    ASSERT_EQ(battle().Result, 1);
+    Sink(1);
+    EXPECT_EQ(battle().Result, 1);
+    EXPECT_DOUBLE_EQ(setup().VictoryGauge, 0.0);
+}
+
+TEST_F(Outcome, ASecondEndMissionKeepsTheFirstResult) {
+    Ships({0});
+    zv::EndMission(game.g(), 1);
+    zv::EndMission(game.g(), 0);
+    EXPECT_EQ(battle().Result, 2);
+    EXPECT_EQ(battle().EndCountdown, 62);
+    EXPECT_EQ(battle().ResultBannerTimer, 180);
+}
+
+TEST_F(Outcome, TimeLimitCountsDownAndAppliesItsPointsOnTheLastFrame) {
+    Ships({0});
+    setup().timeLimit = 3;
+    setup().timeLimitPoints = -100;
+    util::CopyText(setup().timeLimitScene, "late");
+    zv::StepTimeLimit(game.g());
+    zv::StepTimeLimit(game.g());
+    EXPECT_EQ(battle().Result, 0);
+    zv::StepTimeLimit(game.g());
+    EXPECT_EQ(battle().Result, 1);
+    EXPECT_STREQ(battle().EndScene, "late");
+    zv::StepTimeLimit(game.g());
+    EXPECT_EQ(setup().timeLimit, 0) << "no limit is no limit";
+}
+
+TEST_F(Outcome, NoTimeLimitNeverAppliesPoints) {
+    Ships({0});
+    setup().timeLimitPoints = 100;
+    for (int i = 0; i < 5; ++i) zv::StepTimeLimit(game.g());
+    EXPECT_DOUBLE_EQ(setup().VictoryGauge, 0.0);
+}
+
+class Capture : public Outcome {
+protected:
+    void SetUp() override {
+        Ships({0, 1});
+        zv::CapturePoint& cp = setup().capture;
+        cp.enabled = 1;
+        cp.side = 0;
+        cp.radius = 100;
+        cp.points = 100;
+        util::CopyText(cp.scene, "taken");
+        util::CopyText(cp.contestedScene, "stolen");
+        g()[1].position[0] = 5000;  // the enemy starts far away
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) zv::StepCapturePoint(game.g());
+    }
+};
+
+TEST_F(Capture, AShipWithoutRateNeverMovesTheProgress) {
+    g()[0].captureRate = 0;
+    Steps(50);
+    EXPECT_DOUBLE_EQ(setup().CaptureProgress, 0.0);
+}
+
+TEST_F(Capture, TheCaptureSideTakesThePoint) {
+    g()[0].captureRate = 25;
+    Steps(3);
+    EXPECT_EQ(battle().Result, 0);
+    Steps(1);
+    EXPECT_EQ(battle().Result, 2);
+    EXPECT_STREQ(battle().EndScene, "taken");
+    EXPECT_EQ(setup().capture.enabled, 0);
+}
+
+TEST_F(Capture, AnEnemyFirstInTheCircleKeepsItPendingWithoutContest) {
+    g()[0].weight = 0;  // the player is gone; only the enemy holds the circle
+    g()[1].position[0] = 0;
+    g()[1].captureRate = 50;
+    Steps(4);
+    EXPECT_EQ(battle().Result, 0);
+    EXPECT_EQ(setup().capture.enabled, 1);
+}
+
+TEST_F(Capture, ContestedByTheEnemyAgainstThePlayersSideDecidesByTheSign) {
+    struct Case {
+        double points;
+        int result;
+    };
+    for (const Case c : {Case{100, 1}, Case{-100, 2}}) {
+        HeadlessGame fresh;
+        zv::Game& gg = fresh.g();
+        gg.run.GameState = zv::Sortie;
+        gg.ships[0].weight = 1;
+        gg.ships[0].position[0] = 9000;
+        gg.ships[1].weight = 1;
+        gg.ships[1].side = 1;
+        gg.ships[1].captureRate = 100;
+        zv::CapturePoint& cp = gg.mission.setup.capture;
+        cp.enabled = 1;
+        cp.side = 0;
+        cp.radius = 50;
+        cp.points = c.points;
+        cp.contested = 1;
+        util::CopyText(cp.contestedScene, "stolen");
+        zv::StepCapturePoint(gg);
+        EXPECT_EQ(gg.battle.Result, c.result) << c.points;
+        EXPECT_STREQ(gg.battle.EndScene, "stolen");
+    }
+}
+
+TEST(Messages, TheFirstFreeOrWeakerSlotTakesAMessageAndFullSlotsDropIt) {
+    HeadlessGame game;
+    zv::Game& g = game.g();
+    zv::PostMessage(g, 2, "a", 0);
+    zv::PostMessage(g, 2, "b", 0);
+    zv::PostMessage(g, 2, "c", 0);
+    zv::PostMessage(g, 2, "d", 0);
+    EXPECT_EQ(g.battle.messagesPosted, 3) << "three equal, unreplaceable messages fill the box";
+    zv::PostMessage(g, 3, "e", 0);
+    EXPECT_EQ(g.battle.messagesPosted, 4) << "a higher priority replaces the first";
+    EXPECT_EQ(g.battle.messages[0].priority, 3);
+    for (int i = 0; i < 180; ++i) zv::StepMessages(g);
+    for (const zv::MessageSlot& s : g.battle.messages) {
+        EXPECT_EQ(s.framesLeft, 0);
+        EXPECT_EQ(s.priority, -1);
+    }
+}
+
+TEST(Messages, ReplaceableMessagesGiveWayToEqualOnes) {
+    HeadlessGame game;
+    zv::Game& g = game.g();
+    for (int i = 0; i < 3; ++i) zv::PostMessage(g, 1, "limit", 1);
+    zv::PostMessage(g, 1, "next", 0);
+    EXPECT_EQ(g.battle.messagesPosted, 4);
+    EXPECT_STREQ(g.battle.lastMessage, "next");
+}
+
+}  // namespace
