@@ -9,6 +9,8 @@
 #include "app/dialog.h"
 #include "app/game.h"
 #include "battle/battle.h"
+#include "campaign/items.h"
+#include "campaign/sea_file.h"
 #include "app/media_catalogue.h"
 #include "app/kit/credentials.h"
 #include "app/kit/net.h"
@@ -64,14 +66,17 @@ void LoadAllData(Game& g) {
     LoadBlockList(g);
     InstallCarriedShipReader(g);
     LoadCannonList(g);
+    LoadItemList(g);
     LoadMediaCatalogue(g);
     LoadInterfaceAssets(g);
+    ApplyRealTime(g);
 }
 
 // What both the orderly shutdown and the quit routine release before the kit ends.
 void ReleaseAll(Game& g) {
     ReleaseInterfaceAssets(g);
     ReleaseMediaCatalogue(g);
+    ReleaseItems(g.kit, g.items);
     ReleaseShips(g);
     ReleaseTables(g.kit, g.tables);
     for (int* font : {&g.fonts.MainFont, &g.fonts.MediumFont, &g.fonts.SmallFont}) {
