@@ -138,7 +138,8 @@ void PlaceShip(Load& load) {
     const int k = m.ShipCount;
     if (!ShipSlots::Valid(k)) return;
     ShipPlacement& p = m.placement;
-    m.initial[k] = BattleShip{};
+    static const BattleShip kEmptyShip;  // a ship record is too large for a temporary on the stack
+    m.initial[k] = kEmptyShip;
     const bool loaded = p.loadPath[0] != '\0';
     if (loaded) {
         if (std::strcmp(p.loadPath, "PCShip_Load") == 0)
