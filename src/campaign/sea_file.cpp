@@ -140,6 +140,8 @@ void ResetForLoad(Game& g, bool summary) {
     info.cdelList[0] = '\0';
     m.placement = ShipPlacement{};
     if (summary) m.dropsTaken = 0;  // this read's drops fill the table from its first entry
+    // The player-loss rule belongs to the mission being loaded, not to the one before it.
+    if (!summary && ShipSlots::Valid(g.run.PlayerShipSlot)) g.ships[g.run.PlayerShipSlot].slotRole = 0;
 
     const int first = FirstItem(g.items);
     for (QuickItem& q : m.quickItems) {

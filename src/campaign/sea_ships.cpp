@@ -152,6 +152,8 @@ void PlaceShip(Load& load) {
     ship.sinkShare = p.sinkShare;
     ship.disableShare = p.disableShare;
     ship.captureRate = p.captureRate;
+    // A role left from an earlier battle (a launched craft, a player-loss rule) does not carry over.
+    ship.slotRole = k == g.run.PlayerShipSlot && m.setup.playerSunkRead ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
         ship.position[i] = ship.previousPosition[i] = ship.spawnPosition[i] = p.position[i];
         ship.rotation[i] = ship.previousRotation[i] = ship.spawnRotation[i] = p.rotation[i];

@@ -254,6 +254,15 @@ TEST(SeaLook, PlayerSunkSceneMakesThePlayersSideLose) {
     EXPECT_EQ(s.ship(0).slotRole, 1);
     EXPECT_DOUBLE_EQ(s.setup().winTable[2].sink, -100.0);
 
+    // Before or after the player's ship block alike; other ships and the next mission get role 0.
+    s.ship(1).slotRole = -3;  // a craft launched in the last battle
+    s.Battle({"@BiginShip16", "@EndShip16", "@BiginShip16", "@EndShip16", "@SetSeaPCDSAdv,sunk.txt"});
+    EXPECT_EQ(s.ship(0).slotRole, 1);
+    EXPECT_EQ(s.ship(1).slotRole, 0);
+    s.Battle({"@Title"});
+    EXPECT_EQ(s.ship(0).slotRole, 0);
+    EXPECT_STREQ(s.setup().playerSunkScene, "");
+
     SeaGame t;
     t.Battle({"@SetSeaWinCost,沈没,0,-40,x.txt", "@SetSeaPCDSAdv,y.txt"});
     EXPECT_DOUBLE_EQ(t.setup().winTable[0].sink, -40.0);  // a threshold of its own stays

@@ -33,11 +33,21 @@ TEST(SeaSummary, RewardAndSortieCost) {
     }
 }
 
-TEST(SeaSummary, ABattleLoadDoesNotReadTheRewardAndEndsWithTenAndOne) {
+TEST(SeaSummary, ABattleLoadReadsNoSummaryCommandsAndEndsWithTenAndOne) {
     SeaGame s;
-    s.Battle({"@Reward,500,0"});
+    s.Summary({"@Title,Kept", "@SeaLavel,4"});
+    s.Battle({"@Reward,500,0", "@Title,Other", "@SeaLavel,9", "@NextSeaLavel,9", "@ShowRoomList", "@ClerFlag,3",
+              "@SetDropItem,Gold,5,5,100", "@SetDayTimeLimit,20200101,1", "@CampNameB,Read in both"});
     EXPECT_EQ(s.info().reward, 10);
     EXPECT_EQ(s.info().sortieCost, 1);
+    EXPECT_STREQ(s.info().title, "Kept");
+    EXPECT_EQ(s.info().seaLevel, 4);
+    EXPECT_EQ(s.info().nextSeaLevel, 0);
+    EXPECT_EQ(s.info().showRoomList, 0);
+    EXPECT_EQ(s.info().clearFlag, 0);
+    EXPECT_STREQ(s.info().dayLimitDate, "");
+    EXPECT_EQ(s.g().mission.dropsTaken, 0);
+    EXPECT_STREQ(s.info().campNameB, "Read in both");
 }
 
 TEST(SeaSummary, LevelsAndTheNextLevelCap) {
