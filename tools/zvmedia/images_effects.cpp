@@ -170,10 +170,13 @@ Image SmokePuff() {
     Field f(128);
     for (int i = 0; i < 9; ++i) {
         const float a = i / 9.0f * 6.2831853f;
-        f.Add({64 + std::cos(a) * 22 * R(i, 0, 91), 66 + std::sin(a) * 18 * R(i, 1, 91), 30 + 8 * R(i, 2, 91), 0.7f, 0});
+        f.Add({64 + std::cos(a) * 26 * R(i, 0, 91), 64 + std::sin(a) * 22 * R(i, 1, 91), 38 + 10 * R(i, 2, 91), 0.6f, 0});
     }
-    f.Add({64, 64, 40, 0.8f, 0});
+    f.Add({64, 64, 54, 0.7f, 0});
     Image img = Shade(f, 91, 0, 0.9f, 14, false);
+    // Lighter than the explosions' soot: the game darkens or tints it as it likes.
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) img.rgba[i + c] = static_cast<std::uint8_t>((img.rgba[i + c] + 140) / 2);
     return img;
 }
 

@@ -221,12 +221,12 @@ Image NetLoad() {
     for (int f = 0; f < 12; ++f) {
         const float ox = (f % 4) * 128.0f, oy = (f / 4) * 128.0f;
         const float cx = ox + 64, cy = oy + 58;
-        FillDisc(img, cx, cy, 56, Solid(Rgb(6, 12, 30, 0.55f)));
+        FillDisc(img, cx, cy, 60, Solid(Rgb(6, 12, 30, 0.55f)));
         for (int k = 0; k < 12; ++k) {
             const int age = (f - k + 12) % 12;  // 0: the lit dot
             const float a = k * kPi / 6 - kPi / 2;
             const float glow = std::max(0.15f, 1 - age / 6.0f);
-            FillDisc(img, cx + 50 * std::cos(a), cy + 50 * std::sin(a), 4.2f,
+            FillDisc(img, cx + 54 * std::cos(a), cy + 54 * std::sin(a), 3.8f,
                      Solid(Mix(palette::BrassDark, palette::BrassLight, glow)));
         }
         // A ship's wheel turning slowly (its spokes repeat every 45 degrees).

@@ -3,7 +3,7 @@
 //
 // Layouts the screens rely on (screen pixels; the full-screen panels are drawn at (0, 0)):
 // - "Dialog*.png" 330 x 150, stretched by the dialog; the bottom band (y 96..142) holds the buttons.
-// - "Bar.png" 256 x 32: the highlighted and the normal bar, 128 x 32 each. "Bar2.png" 720 x 40:
+// - "Bar.png" 128 x 64: the highlighted bar above the normal one, 128 x 32 each. "Bar2.png" 720 x 40:
 //   the highlight of a list row (mission list, schedule).
 // - "SubMenu1a.png" 128 x 600: five items at x 13..113, y 159-222, 237-300, 318-381, 398-461, 478-541.
 // - "EditMenuA.png" harbor menu, six entries, and "menu1.png" paused-battle harbor menu, two entries:
@@ -40,16 +40,16 @@ Image Dialog(int variant) {
 }
 
 Image Bars() {
-    Image img(256, 32);
-    // Highlighted: a warm brass glow.
+    Image img(128, 64);
+    // Top: highlighted, a warm brass glow.
     FillRoundRect(img, 1, 2, 127, 30, 5, [](float, float y) {
         const float t = std::fabs(y - 16) / 14;
         return Mix(Rgb(250, 214, 120, 0.85f), Rgb(170, 120, 40, 0.55f), t);
     });
     StrokeRoundRect(img, 1.5f, 2.5f, 126.5f, 29.5f, 5, 1.5f, palette::BrassLight);
-    // Normal: translucent navy.
-    FillRoundRect(img, 129, 2, 255, 30, 5, Vertical(2, 30, Rgb(56, 84, 136, 0.7f), Rgb(16, 30, 60, 0.7f)));
-    StrokeRoundRect(img, 129.5f, 2.5f, 254.5f, 29.5f, 5, 1, WithAlpha(palette::Brass, 0.8f));
+    // Bottom: normal, translucent navy.
+    FillRoundRect(img, 1, 34, 127, 62, 5, Vertical(34, 62, Rgb(56, 84, 136, 0.7f), Rgb(16, 30, 60, 0.7f)));
+    StrokeRoundRect(img, 1.5f, 34.5f, 126.5f, 61.5f, 5, 1, WithAlpha(palette::Brass, 0.8f));
     return img;
 }
 

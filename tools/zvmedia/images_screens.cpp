@@ -17,7 +17,7 @@ namespace palette = theme::palette;
 const std::string kMenuDir = "Img/Menu/";
 
 Image LoadingBack() {
-    Image img = theme::Backdrop(11);
+    Image img = theme::Backdrop();
     theme::Anchor(img, 400, 290, 300, Solid(Rgb(200, 180, 120, 0.08f)));
     FillRect(img, 0, 526, 800, 574, Horizontal(0, 800, Rgb(0, 0, 0, 0.0f), Rgb(0, 0, 0, 0.55f)));
     Line(img, 480, 526, 800, 526, 1, WithAlpha(palette::Brass, 0.6f));
@@ -85,8 +85,8 @@ Image TitleMenu(const std::vector<std::string>& labels, const std::vector<float>
 
 // A list screen: the heading, the list frame (rows from y 165, arrows at 140 and 370) and the
 // details area below from y 395; "戻る" is drawn by the screen at (600, 90).
-Image ListScreen(const std::string& heading, unsigned seed) {
-    Image img = theme::Backdrop(seed);
+Image ListScreen(const std::string& heading) {
+    Image img = theme::Backdrop();
     theme::NavyPanel(img, 20, 20, 780, 585, 14, 0.9f);
     theme::Heading(img, heading, 400, 36, 28);
     FillRoundRect(img, 34, 132, 766, 392, 8, Solid(Rgb(4, 10, 26, 0.55f)));
@@ -98,7 +98,7 @@ Image ListScreen(const std::string& heading, unsigned seed) {
 }
 
 Image AcquiredScreen() {
-    Image img = theme::Backdrop(23);
+    Image img = theme::Backdrop();
     theme::NavyPanel(img, 20, 20, 780, 585, 14, 0.9f);
     theme::Heading(img, "獲得物報告", 400, 36, 28);
     FillRoundRect(img, 34, 110, 390, 570, 8, Solid(Rgb(4, 10, 26, 0.55f)));
@@ -226,8 +226,8 @@ int WriteScreenImages(const std::filesystem::path& root) {
     Save(root, kMenuDir + "TitleMenu1.png", TitleMenu({"新規開始", "続きから", "設定", "終了"}, {336, 414, 488, 562}),
          failures);
     Save(root, kMenuDir + "TitleMenu.png", TitleMenu({"開始", "設定", "終了"}, {360, 458, 555}), failures);
-    Save(root, kMenuDir + "MissoinList.png", ListScreen("任務一覧", 31), failures);
-    Save(root, kMenuDir + "予定.png", ListScreen("予定", 37), failures);
+    Save(root, kMenuDir + "MissoinList.png", ListScreen("任務一覧"), failures);
+    Save(root, kMenuDir + "予定.png", ListScreen("予定"), failures);
     Save(root, kMenuDir + "獲得物報告.png", AcquiredScreen(), failures);
     Save(root, kMenuDir + "戦果報告.png", ReportSheet("戦果報告", 41), failures);
     Save(root, kMenuDir + "戦況報告.png", ReportSheet("戦況報告", 43), failures);

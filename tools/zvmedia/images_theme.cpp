@@ -62,8 +62,11 @@ void Heading(Image& img, const std::string& label, float cx, float y, int px) {
     FillPolygon(img, {{cx, ry - 5}, {cx + 5, ry}, {cx, ry + 5}, {cx - 5, ry}}, Solid(palette::BrassLight));
 }
 
-Image Backdrop(unsigned seed) {
-    Image img(800, 600);
+const Image& Backdrop() {
+    static Image img;
+    if (img.width != 0) return img;
+    const unsigned seed = 11;
+    img = Image(800, 600);
     FillRect(img, 0, 0, 800, 600, [=](float x, float y) {
         const float n = Fbm(x / 160.0f, y / 60.0f, seed, 5);
         const Colour sky = Mix(Rgb(30, 44, 78), Rgb(70, 84, 112), Clamp01(y / 330.0f));

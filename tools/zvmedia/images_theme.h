@@ -34,8 +34,8 @@ void PaperSheet(Image& img, float x0, float y0, float x1, float y1, unsigned see
 void Button(Image& img, float x0, float y0, float x1, float y1, const std::string& label, int px, bool lit);
 // A heading with a brass rule under it, centred on cx.
 void Heading(Image& img, const std::string& label, float cx, float y, int px);
-// A full-screen dark sea-and-sky backdrop (800 x 600).
-Image Backdrop(unsigned seed);
+// The full-screen dark sea-and-sky backdrop (800 x 600), drawn once.
+const Image& Backdrop();
 // An anchor of height `size` centred on (cx, cy).
 void Anchor(Image& img, float cx, float cy, float size, const draw::Paint& paint);
 // A warship seen from the side, `length` long, its waterline at y, bow to the right.
