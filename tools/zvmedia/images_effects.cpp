@@ -2,6 +2,7 @@
 // and explosions (a flash, a fire ball that grows, cools to smoke, rises and fades), and the smoke
 // puff. Every frame is drawn from the same particles at its own time, so the numbered files play
 // as one motion.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -83,7 +84,7 @@ Image Shade(const Field& f, unsigned seed, float t, float opacity, float noiseSc
 // An explosion frame at time t (0..1) of `frames`; size in pixels.
 Image ExplosionFrame(int size, float t, unsigned seed, int puffs) {
     Field f(size);
-    const float s = size / 256.0f, cx = size / 2.0f, cy = size * 0.56f;
+    const float s = size / 256.0f, cx = size / 2.0f, cy = size * 0.6f;
     const float fade = 1 - SmoothStep(0.55f, 1.0f, t);
     for (int i = 0; i < puffs; ++i) {
         const float ang = R(i, 0, seed) * 6.2831853f;
@@ -92,7 +93,7 @@ Image ExplosionFrame(int size, float t, unsigned seed, int puffs) {
         const float lt = std::max(0.0f, t - delay);
         if (t < delay) continue;
         const float out = 1 - std::exp(-lt * 9);
-        const float rise = (40 + 30 * R(i, 3, seed)) * s * lt * lt;
+        const float rise = (30 + 24 * R(i, 3, seed)) * s * lt * lt;
         const float x = cx + std::cos(ang) * reach * out * 1.1f;
         const float y = cy + std::sin(ang) * reach * out * 0.75f - rise;
         const float r = (16 + 20 * R(i, 4, seed)) * s * (0.5f + 1.1f * std::sqrt(std::min(1.0f, lt * 2.5f)) + 0.5f * lt);
@@ -168,15 +169,21 @@ Image SplashFrame(int size, float t, unsigned seed, int drops) {
 
 Image SmokePuff() {
     Field f(128);
-    for (int i = 0; i < 9; ++i) {
-        const float a = i / 9.0f * 6.2831853f;
-        f.Add({64 + std::cos(a) * 26 * R(i, 0, 91), 64 + std::sin(a) * 22 * R(i, 1, 91), 38 + 10 * R(i, 2, 91), 0.6f, 0});
+    for (int i = 0; i < 14; ++i) {
+        const float a = i / 14.0f * 6.2831853f + R(i, 3, 91);
+        const float d = 12 + 20 * R(i, 0, 91);
+        f.Add({64 + std::cos(a) * d, 66 + std::sin(a) * d * 0.85f, 16 + 14 * R(i, 2, 91), 0.8f + 0.4f * R(i, 1, 91), 0});
     }
-    f.Add({64, 64, 54, 0.7f, 0});
-    Image img = Shade(f, 91, 0, 0.9f, 14, false);
+    f.Add({64, 64, 34, 0.7f, 0});
+    Image img = Shade(f, 91, 0, 0.9f, 9, false);
     // Lighter than the explosions' soot: the game darkens or tints it as it likes.
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c) img.rgba[i + c] = static_cast<std::uint8_t>((img.rgba[i + c] + 140) / 2);
+    // Lit from above left, with billows picked out by noise.
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            std::uint8_t* p = img.At(x, y);
+            const float light = 1.25f - 0.55f * (x + y) / 256.0f + 0.5f * (Fbm(x / 7.0f, y / 7.0f, 93, 3) - 0.5f);
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255.0f, (p[c] + 140) / 2 * light));
+        }
     return img;
 }
 
