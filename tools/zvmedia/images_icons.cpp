@@ -81,7 +81,7 @@ void Arrow(Image& img, float cx, float cy, float r, float from, float to, Colour
 
 Image DryDock() {
     Image img = Tile();
-    theme::ShipSilhouette(img, 10, 40, 44, Solid(palette::OffWhite));
+    theme::ShipSilhouette(img, 10, 40, 44, palette::OffWhite);
     Line(img, 8, 44, 56, 44, 1.5f, Rgb(120, 170, 230));
     Arrow(img, 32, 32, 24, -kPi * 0.95f, -kPi * 0.55f, Rgb(120, 230, 140));
     Arrow(img, 32, 32, 24, -kPi * 0.05f, kPi * 0.35f, Rgb(120, 230, 140));

@@ -126,7 +126,7 @@ Image ReportSheet(const std::string& heading, unsigned seed) {
     red.fill = Solid(WithAlpha(palette::Red, 0.85f));
     text::DrawMask(img, m1, 676 - m1.width / 2.0f, 60, red);
     text::DrawMask(img, m2, 676 - m2.width / 2.0f, 92, red);
-    theme::ShipSilhouette(img, 70, 330, 270, Solid(Rgb(44, 34, 26, 0.55f)));
+    theme::ShipSilhouette(img, 70, 330, 270, Rgb(44, 34, 26, 0.6f));
     for (int i = 0; i < 5; ++i) Line(img, 60, 334 + 6.0f * i, 360, 334 + 6.0f * i, 1, Rgb(44, 34, 26, 0.25f));
     for (float y : {228.0f, 268.0f, 308.0f, 368.0f, 428.0f, 468.0f, 528.0f})
         Line(img, 380, y, 740, y, 1, Rgb(44, 34, 26, 0.3f));

@@ -106,20 +106,33 @@ void Anchor(Image& img, float cx, float cy, float size, const Paint& paint) {
     FillPolygon(img, {{cx - 6 * s, cy + 40 * s}, {cx + 6 * s, cy + 40 * s}, {cx, cy + 50 * s}}, paint);
 }
 
-void ShipSilhouette(Image& img, float x, float y, float length, const Paint& paint) {
+void ShipSilhouette(Image& img, float x, float y, float length, Colour c) {
+    // Drawn opaque on a scratch image first, so overlapping parts do not darken each other.
+    Image ship(img.width, img.height);
+    const Paint paint = Solid(WithAlpha(c, 1.0f));
     const float u = length / 100.0f;
     auto P = [&](float a, float b) { return Point{x + a * u, y - b * u}; };
-    FillPolygon(img, {P(0, 5), P(100, 7), P(94, -3), P(4, -3)}, paint);          // hull
-    FillPolygon(img, {P(14, 5), P(30, 5), P(30, 10), P(14, 10)}, paint);         // aft deckhouse
-    FillPolygon(img, {P(48, 5), P(66, 5), P(64, 14), P(58, 22), P(54, 22), P(50, 14)}, paint);  // bridge
-    FillPolygon(img, {P(40, 5), P(45, 5), P(44, 17), P(40, 17)}, paint);         // funnel
-    FillPolygon(img, {P(34, 5), P(38, 5), P(37.5f, 15), P(34.5f, 15)}, paint);   // funnel
-    FillPolygon(img, {P(56, 22), P(56.8f, 22), P(56.8f, 30), P(56, 30)}, paint); // mast
-    for (float t : {18.0f, 74.0f, 84.0f}) {
-        FillPolygon(img, {P(t - 3, 5), P(t + 3, 5), P(t + 2.5f, 8.5f), P(t - 2.5f, 8.5f)}, paint);
-        Line(img, x + (t + 2) * u, y - 7.3f * u, x + (t + 9) * u, y - 8.3f * u, std::max(1.0f, 0.9f * u),
-             paint(x + t * u, y - 7 * u));
+    auto box = [&](float a0, float b0, float a1, float b1) { FillPolygon(ship, {P(a0, b0), P(a1, b0), P(a1, b1), P(a0, b1)}, paint); };
+    FillPolygon(ship, {P(0, 5), P(60, 5), P(70, 6), P(100, 8.5f), P(95, -3), P(3, -3)}, paint);  // hull with a raised bow
+    box(12, 5, 30, 9);                                                                           // aft deckhouse
+    box(34, 5, 64, 10);                                                                          // superstructure
+    box(51, 10, 63, 14);                                                                         // the bridge tower
+    box(52.5f, 14, 61.5f, 18);
+    box(54, 18, 60, 22);
+    box(55.5f, 22, 58.5f, 25);
+    FillPolygon(ship, {P(40, 10), P(46, 10), P(45, 20), P(39.5f, 20)}, paint);                    // raked funnel
+    box(56.6f, 25, 57.4f, 33);                                                                    // masts
+    box(25.6f, 9, 26.4f, 20);
+    const float turrets[3] = {18, 73, 83};
+    for (int i = 0; i < 3; ++i) {
+        const float t = turrets[i], dir = i == 0 ? -1.0f : 1.0f;
+        const float deck = t < 60 ? 5.0f : (t < 70 ? 5 + (t - 60) / 10 : 6 + (t - 70) / 30 * 2.5f);
+        FillPolygon(ship, {P(t - 3.5f, deck - 0.5f), P(t + 3.5f, deck - 0.5f), P(t + 2.8f, deck + 3.5f), P(t - 2.8f, deck + 3.5f)},
+                    paint);
+        Line(ship, x + (t + dir * 2) * u, y - (deck + 2) * u, x + (t + dir * 10) * u, y - (deck + 2.6f) * u,
+             std::max(1.0f, 0.9f * u), WithAlpha(c, 1.0f));
     }
+    Composite(img, ship, 0, 0, c.a);
 }
 
 text::Look BrassLook(float top, float bottom, float edge) {

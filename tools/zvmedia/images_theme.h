@@ -38,8 +38,8 @@ void Heading(Image& img, const std::string& label, float cx, float y, int px);
 const Image& Backdrop();
 // An anchor of height `size` centred on (cx, cy).
 void Anchor(Image& img, float cx, float cy, float size, const draw::Paint& paint);
-// A warship seen from the side, `length` long, its waterline at y, bow to the right.
-void ShipSilhouette(Image& img, float x, float y, float length, const draw::Paint& paint);
+// A warship seen from the side, `length` long, its waterline at y, bow to the right, in one colour.
+void ShipSilhouette(Image& img, float x, float y, float length, draw::Colour c);
 
 // Text looks.
 text::Look BrassLook(float top, float bottom, float edge = 2.0f);
