@@ -29,7 +29,7 @@ Document Torpedo() {
     const Xf nose = NoseMinusX();
     mqo::Cylinder(o, grey, 0.9f, 0.9f, -5.0f, 4.0f, 12, nose, false, false);
     mqo::Sphere(o, brass, 0.9f, 12, 4, mqo::Move(-4.0f, 0, 0) * nose, 0, 90);
-    mqo::Cylinder(o, black, 0.9f, 0.3f, -6.5f, -5.0f, 12, nose, false, true);
+    mqo::Cylinder(o, black, 0.3f, 0.9f, -6.5f, -5.0f, 12, nose, true, false);
     for (int i = 0; i < 4; ++i) {
         mqo::Box(o, black, {5.0f, 0.2f, -0.05f}, {6.2f, 1.4f, 0.05f}, mqo::RotX(90.0f * i + 45));
     }
