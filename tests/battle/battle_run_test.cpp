@@ -1,0 +1,108 @@
+// A whole battle on the headless kit: a mission file loaded through ZV_START_MISSION's door and
+// 3,600 frames driven by an input script, the same way the game's loop runs them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/screen.h"
+#include "battle/battle.h"
+#include "battle/battle_draw.h"
+#include "campaign/sea_fixture.h"
+
+namespace {
+
+using zvtest::Lines;
+using zvtest::SeaGame;
+using zvtest::ShipBlock;
+
+const char* kDriveScript =
+    "5 key W down\n"
+    "600 key A down\n"
+    "900 key A up\n"
+    "1500 key D down\n"
+    "1700 key D up\n"
+    "2400 key W up\n"
+    "2402 key S down\n"
+    "3000 key S up\n";
+
+struct RunResult {
+    float position[3];
+    float heading;
+    int state;
+    int posted;
+};
+
+RunResult Drive(const std::vector<std::string>& mission) {
+    SeaGame sea(kDriveScript);
+    zv::Game& g = sea.g();
+    sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + Lines(mission));
+    EXPECT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+    EXPECT_EQ(g.run.GameState, zv::Sortie);
+    zv::EnterBattle(g);
+    for (int frame = 0; frame < 3600; ++frame) {
+        g.kit.ProcessMessages();
+        zv::ReadKeys(g, g.keys);
+        zv::StepWorld(g);
+        zv::DrawBattle(g);
+        g.kit.Flip();
+    }
+    const zv::BattleShip& p = g.ships[0];
+    return {{p.position[0], p.position[1], p.position[2]}, p.rotation[1], g.run.GameState, g.battle.messagesPosted};
+}
+
+std::vector<std::string> Duel() {
+    std::vector<std::string> lines = {"@CampNameA,味方", "@SeaSetTimeLimit,600,-100,Data\\Adv\\late.txt"};
+    for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0, {"@PosShip16,0,0,0"})) lines.push_back(l);
+    for (const auto& l : ShipBlock("Data\\Ship\\Small.dat", 1, {"@PosShip16,3000,0,3000", "@SetAI,0,0,1000"}))
+        lines.push_back(l);
+    return lines;
+}
+
+TEST(BattleRun, TheScriptDrivesThePlayersShipThroughThreeThousandSixHundredFrames) {
+    const RunResult r = Drive(Duel());
+    EXPECT_EQ(r.state, zv::Sortie) << "ten minutes of time limit have not run out";
+    const float moved = std::hypot(r.position[0], r.position[2]);
+    EXPECT_GT(moved, 30.0f) << "W held for 40 seconds moves the ship";
+    EXPECT_NE(r.heading, 0.0f) << "A and D turned it while it moved";
+    EXPECT_FLOAT_EQ(r.position[1], 0.0f) << "a surface ship keeps its height";
+}
+
+TEST(BattleRun, TheSameScriptAndMissionGiveTheSameBattle) {
+    const RunResult a = Drive(Duel());
+    const RunResult b = Drive(Duel());
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a.position[k], b.position[k]);
+    EXPECT_EQ(a.heading, b.heading);
+}
+
+TEST(BattleRun, ATimeLimitEndsTheBattleWithItsScene) {
+    SeaGame sea;
+    zv::Game& g = sea.g();
+    std::vector<std::string> lines = {"@SeaSetTimeLimit,1,-100,Data\\Adv\\late.txt"};
+    for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
+    sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + Lines(lines));
+    ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+    zv::RunBattle(g);  // returns once the end countdown has run
+    EXPECT_EQ(g.battle.Result, 1);
+    EXPECT_STREQ(g.battle.EndScene, "Data\\Adv\\late.txt");
+    EXPECT_EQ(g.run.GameState, zv::HarborEntry);
+    EXPECT_GE(g.battle.frame, 60u + 61u) << "the end countdown ran before the loop returned";
+}
+
+TEST(BattleRun, AFileWithoutShipsIsRefused) {
+    SeaGame sea("40 key RETURN down\n41 key RETURN up\n80 key RETURN down\n81 key RETURN up\n");
+    zv::Game& g = sea.g();
+    sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n@SeaTime,12\r\n");
+    EXPECT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), -1);
+    EXPECT_NE(g.run.GameState, zv::Sortie);
+}
+
+TEST(BattleRun, AShipFileOrAPathOutsideTheGameIsNoMission) {
+    for (const char* path : {"Data\\Ship\\Big.dat", "..\\elsewhere.txt"}) {
+        SeaGame sea("40 key RETURN down\n41 key RETURN up\n");
+        EXPECT_EQ(zv::StartMissionFromEnvironment(sea.g(), path), -1) << path;
+        EXPECT_NE(sea.g().run.GameState, zv::Sortie);
+    }
+}
+
+}  // namespace
