@@ -219,27 +219,29 @@ Image NamePlate(int style, int tint) {
 Image NetLoad() {
     Image img(512, 384);
     for (int f = 0; f < 12; ++f) {
-        const float ox = (f % 4) * 128.0f, oy = (f / 4) * 128.0f;
-        const float cx = ox + 64, cy = oy + 58;
-        FillDisc(img, cx, cy, 60, Solid(Rgb(6, 12, 30, 0.55f)));
+        // Each frame on its own 128 x 128 image, so that nothing spills into its neighbours.
+        Image frame(128, 128);
+        const float cx = 64, cy = 58;
+        FillDisc(frame, cx, cy, 53, Solid(Rgb(6, 12, 30, 0.55f)));
         for (int k = 0; k < 12; ++k) {
             const int age = (f - k + 12) % 12;  // 0: the lit dot
             const float a = k * kPi / 6 - kPi / 2;
             const float glow = std::max(0.15f, 1 - age / 6.0f);
-            FillDisc(img, cx + 54 * std::cos(a), cy + 54 * std::sin(a), 3.8f,
+            FillDisc(frame, cx + 47 * std::cos(a), cy + 47 * std::sin(a), 3.6f,
                      Solid(Mix(palette::BrassDark, palette::BrassLight, glow)));
         }
         // A ship's wheel turning slowly (its spokes repeat every 45 degrees).
         const float turn = f * (kPi / 4) / 12;
-        for (int s = 0; s < 8; ++s) {
-            const float a = turn + s * kPi / 4;
-            Line(img, cx, cy, cx + 36 * std::cos(a), cy + 36 * std::sin(a), 3.5f, palette::Brass);
-            FillDisc(img, cx + 38 * std::cos(a), cy + 38 * std::sin(a), 3.5f, Solid(palette::BrassLight));
+        for (int k = 0; k < 8; ++k) {
+            const float a = turn + k * kPi / 4;
+            Line(frame, cx, cy, cx + 31 * std::cos(a), cy + 31 * std::sin(a), 3.2f, palette::Brass);
+            FillDisc(frame, cx + 33 * std::cos(a), cy + 33 * std::sin(a), 3.2f, Solid(palette::BrassLight));
         }
-        StrokeCircle(img, cx, cy, 26, 5, palette::Brass);
-        FillDisc(img, cx, cy, 7, Radial(cx - 2, cy - 2, 7, palette::BrassLight, palette::BrassDark));
-        text::Style s{13, 0.3f, 1};
-        text::DrawCentred(img, "通信中", cx, oy + 110, s, theme::WhiteLook(1.5f));
+        StrokeCircle(frame, cx, cy, 22, 4.5f, palette::Brass);
+        FillDisc(frame, cx, cy, 6, Radial(cx - 2, cy - 2, 6, palette::BrassLight, palette::BrassDark));
+        text::Style st{13, 0.3f, 1};
+        text::DrawCentred(frame, "通信中", cx, 111, st, theme::WhiteLook(1.5f));
+        Blit(img, frame, (f % 4) * 128, (f / 4) * 128);
     }
     return img;
 }
