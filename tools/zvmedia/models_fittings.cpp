@@ -33,12 +33,13 @@ Model Funnel() {
     Model r{"Funnel", {}, {}};
     Document& d = r.doc;
     Object& o = d.Add("Body");
-    const int grey = Mat(d, Paint::HullLight), black = Mat(d, Paint::Black), hull = Mat(d, Paint::Hull);
+    const int white = Mat(d, Paint::White), black = Mat(d, Paint::Black), hull = Mat(d, Paint::Hull);
     mqo::Box(o, hull, {-H, -H, -H}, {H, -4.0f, H});
+    // A black funnel, raked aft, with a white band and a cap rim.
     const Xf rake = mqo::Move(0, -4.0f, 0) * mqo::RotX(-10) * Scale(0.75f, 1, 1);
-    mqo::Cylinder(o, grey, 4.0f, 3.8f, 0, 7.0f, 16, rake, false, false);
-    mqo::Cylinder(o, black, 3.8f, 3.8f, 7.0f, 9.0f, 16, rake, false, true);
-    mqo::Cylinder(o, black, 4.1f, 4.1f, 2.0f, 2.5f, 16, rake);
+    mqo::Cylinder(o, black, 4.0f, 3.8f, 0, 9.0f, 16, rake, false, true);
+    mqo::Cylinder(o, white, 4.05f, 4.0f, 5.5f, 6.3f, 16, rake, false, false);
+    mqo::Cylinder(o, hull, 4.1f, 4.1f, 8.6f, 9.2f, 16, rake);
     o.facet = 30;
     StillAndDestroy(r.anim, "Body", true, {0, -H, 0}, {0, 0, 75}, {0, -1, 0});
     return r;

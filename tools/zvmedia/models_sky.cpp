@@ -146,8 +146,8 @@ Image RipplePicture(const SeaLook& s, std::uint32_t seed) {
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
             const float u = x / 128.0f, v = y / 128.0f;
-            const float n = a.At(u, v, 2) * 0.6f + b.At(u, v, 5) * 0.4f;
-            const float alpha = std::clamp((n - 0.25f) * 2.0f, 0.0f, 0.7f);
+            const float n = a.At(u, v, 2) * 0.5f + b.At(u, v, 7) * 0.5f;
+            const float alpha = std::clamp((n - 0.3f) * 1.2f, 0.0f, 0.35f);
             std::uint8_t* p = img.At(x, y);
             p[0] = Byte(s.ripple.r), p[1] = Byte(s.ripple.g), p[2] = Byte(s.ripple.b), p[3] = Byte(alpha);
         }
@@ -172,7 +172,7 @@ Document Sea(int index) {
     Document d;
     const std::string n = std::to_string(index);
     const int wave = d.AddMaterial("wave", {1, 1, 1, 1}, 0.25f, "Tex/water" + n + "_wave.png", 0.4f, 30);
-    const int ripple = d.AddMaterial("ripple", {1, 1, 1, 0.8f}, 0.4f, "Tex/water" + n + "_ripple.png", 0.6f, 40);
+    const int ripple = d.AddMaterial("ripple", {1, 1, 1, 0.8f}, 0.2f, "Tex/water" + n + "_ripple.png", 0.6f, 40);
     Object& w = d.Add("Wave");
     SeaLayer(w, wave, 0, 32);
     w.smooth = false;
