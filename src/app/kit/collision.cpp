@@ -8,6 +8,8 @@
 namespace kit {
 namespace {
 
+constexpr std::size_t kMaxCells = std::size_t(1) << 21;
+
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kEdgeSlack = 1e-6f;  // barycentric slack so a hit on a shared edge counts for both sides
 
@@ -263,6 +265,11 @@ void CollisionGrid::Build(std::span<const CollisionTriangle> triangles, int divX
     div_[0] = std::clamp(divX, 1, 256);
     div_[1] = std::clamp(divY, 1, 256);
     div_[2] = std::clamp(divZ, 1, 256);
+    // A data file may ask for any grid: keep it to about two million cells, halving the finest axis.
+    while (std::size_t(div_[0]) * div_[1] * div_[2] > kMaxCells) {
+        int& finest = div_[0] >= div_[1] && div_[0] >= div_[2] ? div_[0] : (div_[1] >= div_[2] ? div_[1] : div_[2]);
+        finest = std::max(1, finest / 2);
+    }
     cellSize_ = {(max_.x - min_.x) / div_[0], (max_.y - min_.y) / div_[1], (max_.z - min_.z) / div_[2]};
     // Cells take triangles a hair beyond their walls, so rounding in the walk never misses one.
     const Vec3 slack = cellSize_ * 1e-3f;

@@ -173,7 +173,8 @@ TEST(CollisionGrid, EmptyDegenerateAndClampedBuilds) {
     // Divisions out of range are clamped, and the answers stay the same.
     tris.clear();
     zvtest::AddBox(tris, V(0, 0, 0), V(1, 1, 1));
-    for (const auto& div : {std::array<int, 3>{0, -5, 1000}, std::array<int, 3>{1, 1, 1}, std::array<int, 3>{256, 3, 1}}) {
+    for (const auto& div : {std::array<int, 3>{0, -5, 1000}, std::array<int, 3>{1, 1, 1}, std::array<int, 3>{256, 3, 1},
+                          std::array<int, 3>{256, 256, 256}}) {  // the last is held to about two million cells
         grid.Build(tris, div[0], div[1], div[2]);
         const kit::SegmentHit hit = grid.Segment(V(0.5f, 0.5f, -1), V(0.5f, 0.5f, 2));
         ASSERT_TRUE(hit.hit);
