@@ -128,8 +128,8 @@ Image ExplosionFrame(int size, float t, unsigned seed, int puffs) {
 // back slower and spreads into mist, and foam widening at the base.
 Image SplashFrame(int size, float t, unsigned seed, int drops) {
     Field f(size);
-    const float s = size / 256.0f, cx = size / 2.0f, base = size * 0.92f;
-    const float height = size * 0.7f;
+    const float s = size / 256.0f, cx = size / 2.0f, base = size * 0.86f;
+    const float height = size * 0.66f;
     const float fade = 1 - SmoothStep(0.75f, 1.0f, t);
     for (int i = 0; i < drops; ++i) {
         const float v = 0.35f + 0.65f * std::sqrt(R(i, 0, seed));  // 1: the column's core
@@ -156,12 +156,12 @@ Image SplashFrame(int size, float t, unsigned seed, int drops) {
         }
     }
     // Foam at the base, widening and thinning.
-    const float ring = (16 + 80 * std::sqrt(t)) * s;
+    const float ring = (16 + 72 * std::sqrt(t)) * s;
     const float foam = 0.8f * (1 - SmoothStep(0.15f, 1.0f, t));
     for (int i = 0; i < 36; ++i) {
         const float a = i / 36.0f * 6.2831853f;
         const float wobble = 0.8f + 0.4f * R(i, 8, seed);
-        f.Add({cx + std::cos(a) * ring * wobble, base + std::sin(a) * ring * 0.16f * wobble, (12 + 8 * R(i, 9, seed)) * s,
+        f.Add({cx + std::cos(a) * ring * wobble, base + std::sin(a) * ring * 0.16f * wobble, (10 + 6 * R(i, 9, seed)) * s,
                foam * 0.6f, 0});
     }
     return Shade(f, seed, t, 0.95f, 10 * s, true);
@@ -185,6 +185,18 @@ Image SmokePuff() {
             for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255.0f, (p[c] + 140) / 2 * light));
         }
     return img;
+}
+
+// Thins the alpha towards the frame's border so that no billboard shows a straight edge.
+void FadeBorder(Image& img) {
+    const float margin = img.width * 0.08f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float d = std::min(std::min(x + 0.5f, img.width - x - 0.5f), std::min(y + 0.5f, img.height - y - 0.5f));
+            if (d >= margin) continue;
+            std::uint8_t* p = img.At(x, y);
+            p[3] = static_cast<std::uint8_t>(p[3] * SmoothStep(0, margin, d));
+        }
 }
 
 struct Sequence {
@@ -211,11 +223,14 @@ int WriteEffectImages(const std::filesystem::path& root) {
             const float t = static_cast<float>(n - q.first) / (q.last - q.first);
             char name[64];
             std::snprintf(name, sizeof name, q.pattern, n);
-            const Image frame = q.water ? SplashFrame(q.size, t, q.seed, q.particles) : ExplosionFrame(q.size, t, q.seed, q.particles);
+            Image frame = q.water ? SplashFrame(q.size, t, q.seed, q.particles) : ExplosionFrame(q.size, t, q.seed, q.particles);
+            FadeBorder(frame);
             Save(root, std::string(q.folder) + name, frame, failures);
         }
     }
-    Save(root, "Img/EF_SM/bsmoke.png", SmokePuff(), failures);
+    Image smoke = SmokePuff();
+    FadeBorder(smoke);
+    Save(root, "Img/EF_SM/bsmoke.png", smoke, failures);
     return failures;
 }
 

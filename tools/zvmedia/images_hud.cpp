@@ -240,7 +240,7 @@ Image NetLoad() {
         StrokeCircle(frame, cx, cy, 22, 4.5f, palette::Brass);
         FillDisc(frame, cx, cy, 6, Radial(cx - 2, cy - 2, 6, palette::BrassLight, palette::BrassDark));
         text::Style st{13, 0.3f, 1};
-        text::DrawCentred(frame, "通信中", cx, 111, st, theme::WhiteLook(1.5f));
+        text::DrawCentred(frame, "通信中", cx, 108, st, theme::WhiteLook(1.5f));
         Blit(img, frame, (f % 4) * 128, (f / 4) * 128);
     }
     return img;

@@ -42,7 +42,7 @@ Image MakerLogo() {
 Image TitleLogo() {
     Image img(800, 600);
     // A soft dark glow so the title reads over a bright sky.
-    for (int i = 0; i < 7; ++i) SoftBlob(img, 170 + i * 77.0f, 128, 150, Rgb(0, 6, 20, 0.16f));
+    for (int i = 0; i < 8; ++i) SoftBlob(img, 160 + i * 68.0f, 130, 118, Rgb(0, 6, 20, 0.18f));
     text::Style big{108, 3.0f, 6};
     text::Mask m = text::Render("ゼルヴァ改", big);
     text::Look look = theme::BrassLook(50, 50 + m.height, 4.0f);
@@ -138,7 +138,7 @@ Image ResultBanner(const std::string& label, Colour ink, unsigned seed) {
     Image img(800, 600);
     FillRect(img, 0, 206, 800, 394, [](float x, float y) {
         const float fy = 1 - std::fabs(y - 300) / 94, fx = 1 - std::fabs(x - 400) / 400;
-        return Rgb(0, 0, 0, 0.55f * SmoothStep(0, 0.4f, fy) * SmoothStep(0, 0.5f, fx));
+        return Rgb(0, 0, 0, 0.55f * SmoothStep(0.02f, 0.4f, fy) * SmoothStep(0.02f, 0.5f, fx));
     });
     const float angle = -0.07f;
     // The stamp's frame, turned with the text.
