@@ -61,7 +61,7 @@ Stereo HarborWaltz() {
     const int key = 3;  // E flat
     const Part harp(Voice::Pluck, 0.65f, -0.35f, 0.35f, key), flute(Voice::Flute, 0.75f, 0.15f, 0.35f, key),
         piano(Voice::EPiano, 0.4f, 0.35f, 0.3f, key), pad(Voice::Strings, 0.3f, 0.0f, 0.45f, key),
-        strings(Voice::Strings, 0.7f, -0.1f, 0.4f, key), bass(Voice::Bass, 0.5f, 0.0f, 0.15f, key),
+        strings(Voice::Strings, 0.7f, -0.1f, 0.4f, key), bass(Voice::Bass, 0.4f, 0.0f, 0.15f, key),
         hat(Voice::HiHat, 0.12f, 0.4f, 0.2f);
     const std::string intro = "C F C G ";
     const std::string a = "C Am F G C Em F G ";

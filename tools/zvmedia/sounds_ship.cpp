@@ -36,16 +36,16 @@ Mono DepthCharge(std::uint64_t seed) {
             Samples(0.05));
     // Far below: a muffled thump, then the water heaving up.
     const std::size_t at = Samples(1.2);
-    MixInto(out, Sweep(2.0, [](double t) { return 38.0 + 10.0 * std::exp(-t / 0.2); },
+    MixInto(out, Sweep(len - 1.2, [](double t) { return 38.0 + 10.0 * std::exp(-t / 0.2); },
                        [](double t) { return 1.0f * AttackDecay(t, 0.02, 0.35); }),
             at);
-    MixInto(out, ShapedNoise(rng, 2.0, 0, 0.8, [](double t) { return 90.0 + 160.0 * std::exp(-t / 0.3); },
+    MixInto(out, ShapedNoise(rng, len - 1.2, 0, 0.8, [](double t) { return 90.0 + 160.0 * std::exp(-t / 0.3); },
                              [](double t) { return 1.4f * AttackDecay(t, 0.02, 0.5); }),
             at);
-    MixInto(out, ShapedNoise(rng, 2.0, 0, 0.7, [](double) { return 1200.0; },
+    MixInto(out, ShapedNoise(rng, len - 1.2, 0, 0.7, [](double) { return 1200.0; },
                              [](double t) { return t < 0.3 ? 0.0f : 0.4f * AttackDecay(t - 0.3, 0.25, 0.6); }),
             at);
-    MixInto(out, Bubbles(rng, len, 50, 1.5, 3.3, 250, 700), 0, 0.08f);
+    MixInto(out, Bubbles(rng, len, 70, 0.3, 3.3, 250, 700), 0, 0.08f);  // the charge sinking, then the upheaval
     out.resize(Samples(len));
     Saturate(out, 1.2f);
     DcBlock(out);
