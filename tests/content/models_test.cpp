@@ -282,6 +282,8 @@ TEST_F(Models, TheBlockTableCoversEveryKindAndAStartingShip) {
         ASSERT_GE(b.Kind, -6) << U8(b.Name);
         ASSERT_LE(b.Kind, 5) << U8(b.Name);
         ++perKind[b.Kind + 6];
+        // A hidden first frame would make the block list draw the block faded.
+        EXPECT_EQ(b.FirstFrameVisible, 1) << U8(b.Name);
         if (b.UnlockLevel <= 0) ++atStart[b.Kind + 6];
         if (b.Kind == zv::BlockMagazine || b.Kind == zv::BlockFuelTank) {
             EXPECT_GT(b.ExplosivePower, 0.0f) << U8(b.Name);
