@@ -131,3 +131,13 @@ add_custom_target(content ALL
 if(TARGET zv_tests_content)
   add_dependencies(zv_tests_content content media)
 endif()
+
+# The text step refuses a character CP932 lacks and names its file and line.
+if(ZV_TESTS)
+  add_test(NAME content_text_refuses_characters_cp932_lacks
+           COMMAND ${CMAKE_COMMAND} -DMODE=text -DICONV=${ZV_ICONV}
+                   -DIN=${CMAKE_SOURCE_DIR}/tests/content/fixtures/not_cp932.txt
+                   -DOUT=${CMAKE_BINARY_DIR}/content_check/not_cp932.txt -P ${ZV_CONTENT_SCRIPT})
+  set_tests_properties(content_text_refuses_characters_cp932_lacks PROPERTIES
+                       PASS_REGULAR_EXPRESSION "not_cp932\\.txt:2: a character that CP932")
+endif()

@@ -161,4 +161,29 @@ TEST_F(GameFolder, HarborModelsLoad) {
     EXPECT_LE(added, 20);
 }
 
+// The build writes every text of the content as CP932 with CR LF line ends.
+TEST_F(GameFolder, ConvertedTextsEndTheirLinesWithCrLf) {
+    std::vector<std::string> files = {"Data\\BlockList.txt", "Data\\CannonList.txt", "Data\\ItemList.txt",
+                                      "Data\\ShipData.txt", "Data\\AddModel.dat"};
+    for (const char* folder : {"Data\\Sea", "Data\\ADV\\Sea"}) {
+        for (const util::DirEntry& e : util::ListDirectory(folder)) {
+            if (e.isFile) files.push_back(std::string(folder) + "\\" + e.name);
+        }
+    }
+    ASSERT_GE(files.size(), 10u);
+    for (const std::string& path : files) {
+        std::string text;
+        ASSERT_TRUE(util::ReadWholeFile(path, text)) << U8(path);
+        ASSERT_FALSE(text.empty()) << U8(path);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << U8(path);
+        for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << U8(path) << " byte " << i;
+        }
+    }
+    // Japanese text arrives as the game's CP932 (plain literals here are CP932 too).
+    std::string items;
+    ASSERT_TRUE(util::ReadWholeFile("Data\\ItemList.txt", items));
+    EXPECT_NE(items.find("Item,軍資金袋,"), std::string::npos);
+}
+
 }  // namespace
