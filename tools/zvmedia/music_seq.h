@@ -1,6 +1,5 @@
-// A small sequencer for the generated music: notes on a beat grid, written in a short text notation,
-// chords and accompaniment patterns, rendered to a stereo loop whose end leads back into its start
-// (notes and reverb that ring past the end sound again at the beginning).
+// A small sequencer for the generated music: notes, chords and accompaniment patterns on a beat grid,
+// rendered to a stereo loop whose end leads back into its start (what rings past the end wraps round).
 #pragma once
 
 #include <cstdint>

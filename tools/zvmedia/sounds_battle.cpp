@@ -136,19 +136,23 @@ Mono HullHit(std::uint64_t seed) {
 }
 
 Mono ShellWhistle(std::uint64_t seed) {
+    // A shell glancing off and whistling away: a sharp strike, then a whine that drops in pitch and
+    // fades as it flies off.
     Rng rng(seed);
-    const double len = 1.8;
-    auto hz = [&](double t) { return 2200.0 - 1100.0 * std::pow(t / len, 1.2) + 15.0 * std::sin(kTwoPi * 6.0 * t); };
-    auto env = [&](double t) {
-        const double swell = 0.2 + 0.8 * std::pow(std::min(t / 1.55, 1.0), 1.5);
-        return static_cast<float>(t < 1.55 ? swell : std::exp(-(t - 1.55) / 0.06));
-    };
-    Mono out = Sweep(len, hz, [&](double t) { return 0.5f * env(t); });
-    MixInto(out, Sweep(len, [&](double t) { return 2.0 * hz(t); }, [&](double t) { return 0.06f * env(t); }), 0);
-    MixInto(out, ShapedNoise(rng, len, 1, 6.0, hz, [&](double t) { return 1.2f * env(t); }), 0);
-    MixInto(out, ShapedNoise(rng, len, 0, 0.7, [](double) { return 900.0; }, [&](double t) { return 0.3f * env(t); }), 0);
-    out = WithRoom(out, 0.3, 0.5, 0.15f, 0.2);
-    FadeEdges(out, 0.1, 0.08);
+    const double len = 1.6;
+    auto hz = [](double t) { return 1150.0 + 1450.0 * std::exp(-t / 0.45) + 18.0 * std::sin(kTwoPi * 7.0 * t); };
+    auto env = [](double t) { return AttackDecay(t - 0.01, 0.03, 0.42); };
+    Mono out = Modes({{1830, 0.35, 0.035}, {2910, 0.25, 0.025}, {4170, 0.15, 0.018}}, len);
+    MixInto(out, ShapedNoise(rng, len, 2, 0.7, [](double) { return 2000.0; },
+                             [](double t) { return 0.7f * AttackDecay(t, 0.0004, 0.006); }),
+            0);
+    MixInto(out, Sweep(len, hz, [&](double t) { return 0.45f * env(t); }), 0);
+    MixInto(out, Sweep(len, [&](double t) { return 2.0 * hz(t); }, [&](double t) { return 0.05f * env(t); }), 0);
+    MixInto(out, ShapedNoise(rng, len, 1, 6.0, hz, [&](double t) { return 1.1f * env(t); }), 0);
+    MixInto(out, ShapedNoise(rng, len, 0, 0.7, [](double) { return 900.0; }, [&](double t) { return 0.25f * env(t); }), 0);
+    out = WithRoom(out, 0.3, 0.5, 0.15f, 0.25);
+    DcBlock(out);
+    FadeEdges(out, 0.0005, 0.1);
     return out;
 }
 
