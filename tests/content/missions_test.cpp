@@ -79,6 +79,9 @@ protected:
     }
     // Loads the mission in battle mode after the player's ship has been put in slot 0 (as a sortie does).
     void LoadBattle(const std::string& path) {
+        // The harbor releases the last battle's land between sorties.
+        if (g().mission.setup.landModel != kit::kInvalid) g().kit.DeleteModel(g().mission.setup.landModel);
+        g().mission.setup.landModel = kit::kInvalid;
         ASSERT_EQ(zv::ReadShipFile(g(), nullptr, 0, "Data\\Ship\\Starter\\Hayate.dat", 0, 0, 0, 0), zv::ShipReadOk);
         g().mission.ShipCount = 0;
         zv::LoadSea(g(), path, 0, 0);
@@ -195,6 +198,35 @@ TEST_F(Missions, TheFourKindsOfMissionAreThere) {
     EXPECT_GE(fleets, 1);
     EXPECT_GE(captures, 1);
     EXPECT_GE(timedIslands, 1);
+}
+
+// Ships start clear of the land: no block's line touches it (the test the battle runs to put ships
+// aground, with twice its radius for room to turn).
+TEST_F(Missions, ShipsStartClearOfTheLand) {
+    int withLand = 0;
+    std::vector<kit::HitPolygon> hits;
+    for (const std::string& path : seas_) {
+        SCOPED_TRACE(U8(path));
+        LoadBattle(path);
+        const zv::MissionState& m = g().mission;
+        if (m.setup.landModel == kit::kInvalid) continue;
+        ++withLand;
+        for (int k = 0; k < m.ShipCount; ++k) {
+            const zv::BattleShip& ship = g().ships[k];
+            if (ship.kind == 1) continue;  // aircraft fly over it
+            for (int l = 0; l < zv::ShipGrid; ++l)
+                for (int c = 0; c < zv::ShipGrid; ++c) {
+                    if (ship.lineBlockCount[l][c] <= 0) continue;
+                    const float* o = ship.cells[l][0][c].offset;
+                    const kit::Vec3 p{ship.position[0] + o[0], ship.position[1] + o[1], ship.position[2] + o[2]};
+                    EXPECT_EQ(g().kit.CollideCapsule(m.setup.landModel, p, p + kit::Vec3{0.0f, 30.0f, 0.0f}, 60.0f,
+                                                     hits, 1),
+                              0)
+                        << U8(ship.name) << " line " << l << ',' << c;
+                }
+        }
+    }
+    EXPECT_GE(withLand, 2);
 }
 
 }  // namespace
