@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,19 +72,25 @@ double Rms(const Pcm& pcm, double from, double seconds) {
 
 double Db(double level) { return 20.0 * std::log10(std::max(level, 1e-9)); }
 
-// Played as a loop, the step from the last frame to the first must look like any step inside the
-// file: no larger than twice the 99th percentile of the inner steps, on every channel.
+// Played as a loop, the file must run on from its last frame into its first as it runs anywhere
+// inside: a jump there stands out in the second difference (x[i] - 2 x[i-1] + x[i-2], which keeps
+// clicks and damps tones), so the two second differences across the seam must stay within 1.5
+// times the 99th percentile of the inner ones, on every channel.
 ::testing::AssertionResult LoopsSeamlessly(const Pcm& pcm) {
+    const std::size_t n = pcm.Frames();
+    if (n < 16) return ::testing::AssertionFailure() << "too short for a loop";
     for (int c = 0; c < pcm.channels; ++c) {
-        std::vector<float> steps;
-        steps.reserve(pcm.Frames());
-        for (std::size_t f = 1; f < pcm.Frames(); ++f) steps.push_back(std::fabs(pcm.At(f, c) - pcm.At(f - 1, c)));
-        std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
-        const float typical = steps[steps.size() * 99 / 100];
-        const float seam = std::fabs(pcm.At(0, c) - pcm.At(pcm.Frames() - 1, c));
-        if (seam > 2.0f * typical)
-            return ::testing::AssertionFailure() << "channel " << c << ": the loop jumps by " << seam
-                                                 << " where steps are at most about " << typical;
+        auto x = [&](std::size_t i) { return pcm.At(i % n, c); };
+        auto bend = [&](std::size_t i) { return std::fabs(x(i + 2 * n) - 2.0f * x(i + 2 * n - 1) + x(i + 2 * n - 2)); };
+        std::vector<float> inner;
+        inner.reserve(n);
+        for (std::size_t i = 2; i < n; ++i) inner.push_back(bend(i));
+        std::nth_element(inner.begin(), inner.begin() + inner.size() * 99 / 100, inner.end());
+        const float typical = inner[inner.size() * 99 / 100];
+        const float seam = std::max(bend(0), bend(1));
+        if (seam > 1.5f * typical)
+            return ::testing::AssertionFailure() << "channel " << c << ": the loop bends by " << seam
+                                                 << " at its seam where it bends at most about " << typical;
     }
     return ::testing::AssertionSuccess();
 }
@@ -108,6 +115,8 @@ const Effect kEffects[] = {
     {"Error1.wav", Use::Interface},       {"Crs1.wav", Use::Interface},        {"Del1.wav", Use::Interface},
     {"Set1.wav", Use::Interface},         {"B_SE.wav", Use::Interface},        {"C_SE.wav", Use::Interface},
 };
+
+void PrintTo(const Effect& e, std::ostream* os) { *os << e.file; }
 
 class EffectFile : public ::testing::TestWithParam<Effect> {};
 
@@ -153,6 +162,8 @@ const Track kTracks[] = {
     {u8"竜の嘶き.mp3", true},         {u8"華志の舞.mp3", true},     {u8"砂塵の城塞.mp3", true},
     {u8"創国の夜明け.mp3", true},     {u8"1987.wav", false},
 };
+
+void PrintTo(const Track& t, std::ostream* os) { *os << zvtest::U8(t.file); }
 
 class MusicTrack : public ::testing::TestWithParam<Track> {};
 
