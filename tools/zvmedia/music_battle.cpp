@@ -91,7 +91,7 @@ Stereo BattleDragon() {
 Stereo BattleTension() {
     Song s(126, 4, 36, 7005);
     const int key = 0;  // E minor
-    const Part pulse(Voice::Staccato, 0.55f, -0.3f, 0.15f, key), bell(Voice::Bell, 0.55f, 0.35f, 0.4f, key),
+    const Part pulse(Voice::Staccato, 0.7f, -0.3f, 0.15f, key), bell(Voice::Bell, 0.55f, 0.35f, 0.4f, key),
         strings(Voice::Strings, 0.75f, -0.15f, 0.4f, key), brass(Voice::Brass, 0.7f, 0.1f, 0.25f, key),
         bass(Voice::Bass, 0.65f, 0.0f, 0.05f, key), hat(Voice::HiHat, 0.18f, 0.4f, 0.1f),
         kick(Voice::Kick, 0.7f, 0.0f, 0.05f), snare(Voice::Snare, 0.35f, 0.15f, 0.2f),

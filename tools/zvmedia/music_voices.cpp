@@ -193,6 +193,11 @@ double ReleaseOf(Voice voice) {
 
 Mono RenderVoice(Voice voice, const NoteSpec& n) {
     Mono out = RenderRaw(voice, n);
+    // Drums and chip voices scale their own strokes; the others play as loud as they are struck.
+    const bool ownLevel = voice == Voice::Timpani || voice == Voice::Snare || voice == Voice::Kick ||
+                          voice == Voice::HiHat || voice == Voice::Crash || voice == Voice::ChipPulse ||
+                          voice == Voice::ChipTriangle || voice == Voice::ChipNoise;
+    if (!ownLevel) Scale(out, n.velocity);
     FadeEdges(out, 0.0, 0.02);  // whatever is left of the release ends without a click
     return out;
 }

@@ -31,7 +31,7 @@ enum class Voice {
 struct NoteSpec {
     double hz = 440.0;
     double gate = 0.5;     // seconds held
-    float velocity = 0.8f; // 0..1
+    float velocity = 0.8f; // 0..1: loudness, and brightness for some
     double param = 0.0;
     std::uint64_t seed = 1;
 };
