@@ -1,6 +1,7 @@
 // The default items and missions in the game folder, read with the game's item table and sea loader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,27 @@ TEST_F(Missions, ShipsStartClearOfTheLand) {
         }
     }
     EXPECT_GE(withLand, 2);
+}
+
+// The opening camera looks at the player's ship (yaw 90 degrees looks along +z, positive pitch down).
+TEST_F(Missions, TheOpeningCameraLooksAtThePlayersShip) {
+    for (const std::string& path : seas_) {
+        SCOPED_TRACE(U8(path));
+        LoadBattle(path);
+        const zv::MissionSetup& s = g().mission.setup;
+        ASSERT_EQ(s.cameraSet, 1);
+        const float cp = std::cos(s.cameraPitch);
+        const float view[3] = {-std::cos(s.cameraYaw) * cp, -std::sin(s.cameraPitch), std::sin(s.cameraYaw) * cp};
+        const zv::BattleShip& ship = g().ships[0];
+        float to[3] = {ship.position[0] + ship.middle[0] - s.cameraPosition[0],
+                       ship.position[1] + ship.middle[1] - s.cameraPosition[1],
+                       ship.position[2] + ship.middle[2] - s.cameraPosition[2]};
+        const float length = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+        ASSERT_GT(length, 0.0f);
+        const float along = (view[0] * to[0] + view[1] * to[1] + view[2] * to[2]) / length;
+        EXPECT_GT(along, 0.9f) << "the ship is within about 25 degrees of the view's middle";
+        EXPECT_LT(length, 2000.0f);
+    }
 }
 
 }  // namespace
