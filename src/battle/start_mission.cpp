@@ -1,16 +1,48 @@
 // Straight into a battle without the harbor: the testing and modding door ZV_START_MISSION.
 #include <cstdio>
 
+#include "app/build_config.h"
 #include "app/dialog.h"
 #include "app/game.h"
 #include "app/media_catalogue.h"
 #include "battle/battle.h"
 #include "campaign/sea_file.h"
+#include "ship/assembly.h"
+#include "ship/ship_file.h"
 #include "util/cp932.h"
 #include "util/files.h"
 #include "util/path.h"
+#include "util/text.h"
 
 namespace zv {
+namespace {
+
+// Without a harbor the player has no ship yet: the first starting ship of "Data\ShipData.txt"
+// stands in, as if the player had just chosen it.
+void GiveStartingShip(Game& g) {
+    const int slot = g.run.PlayerShipSlot;
+    if (g.ships[slot].weight > 0.0f) return;
+    std::string text;
+    if (!util::ReadWholeFile("Data\\ShipData.txt", text, 1 << 20)) return;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        util::CutLineEnd(line);
+        if (line.rfind("Ship,", 0) != 0) continue;
+        const std::size_t comma = util::FindText(std::string_view(line).substr(5), ",");
+        const std::string path = line.substr(5, comma == std::string::npos ? std::string::npos : comma);
+        if (!util::IsSafeGamePath(path)) continue;
+        if (ReadShipFile(g, build::MakerMark, slot, path, 0, 0, 0, 0) == 0) {
+            DesignFromSlot(g.ships[slot], *g.ships.working);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 int StartMissionFromEnvironment(Game& g, std::string_view path) {
     if (!util::IsSafeGamePath(path) || util::FileKind(path) != util::kFileSea) {
@@ -19,6 +51,7 @@ int StartMissionFromEnvironment(Game& g, std::string_view path) {
         ShowMessage(g, "海域ファイルを読み込めません。");
         return -1;
     }
+    GiveStartingShip(g);
     g.mission.ShipCount = 0;
     LoadSea(g, path, 0, 0);
     if (g.run.GameState == Quit) return -1;

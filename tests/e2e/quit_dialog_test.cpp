@@ -1,70 +1,17 @@
 // Whole-program runs: the real binary with the SDL backend under a display, driven by an input script.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "e2e/game_run.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
-// Runs the game with the script; returns its exit code, or -1 when it had to be killed.
-int RunGame(const std::string& scriptPath, int timeoutSeconds = 90) {
-    const std::string binary = std::string(ZV_GAME_DIR) + "/zelvane";
-    setenv("ZV_INPUT_SCRIPT", scriptPath.c_str(), 1);
-    unsetenv("ZV_KIT");
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ) != 0) return -2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
-
-struct Shot {
-    SDL_Surface* surface = nullptr;
-    explicit Shot(const std::string& path) {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (loaded) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() { SDL_FreeSurface(surface); }
-    const Uint8* At(int x, int y) const {
-        return static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-    }
-    // Pixels in the rectangle whose three channels all pass the test.
-    template <typename Test>
-    int Count(int x1, int y1, int x2, int y2, Test test) const {
-        int n = 0;
-        for (int y = y1; y < y2; ++y) {
-            for (int x = x1; x < x2; ++x) n += test(At(x, y));
-        }
-        return n;
-    }
-};
-
-bool White(const Uint8* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }
-bool NotBlack(const Uint8* p) { return p[0] > 16 || p[1] > 16 || p[2] > 16; }
+using zvtest::RunGame;
+using zvtest::Shot;
+using zvtest::White;
+using zvtest::NotBlack;
 
 TEST(EndToEnd, ClosingTheWindowAsksInJapaneseAndYesEndsTheGame) {
     zvtest::TempDir dir;
