@@ -107,7 +107,8 @@ public:
         if (StartsWith(line, "name:")) return Text(line.substr(5), out_.name, sawName_, 31, "name", fault);
         if (StartsWith(line, "note:")) return Text(line.substr(5), out_.note, sawNote_, 63, "note", fault);
         if (StartsWith(line, "layer ") || line == "layer") return Layer(line.substr(5), fault);
-        if (line.size() >= 2 && Trim(line.substr(1)).starts_with('=')) return Legend(line, fault);
+        const std::size_t first = FirstCharacter(line).size();
+        if (line.size() > first && Trim(line.substr(first)).starts_with('=')) return Legend(line, fault);
         if (layer_ < 0) {
             fault.what = "expected 'name:', 'note:', a legend line 'X = block' or 'layer N'";
             return false;
@@ -147,7 +148,8 @@ private:
 
     bool Legend(const std::string& line, Fault& fault) {
         const auto c = static_cast<unsigned char>(line[0]);
-        if (!LegendCharacter(c)) return Fail(fault, "a legend character is one letter, digit or sign other than . # =");
+        if (!LegendCharacter(c))
+            return Fail(fault, "a legend character is one ASCII letter, digit or sign other than . # =");
         LegendEntry& entry = legend_[c];
         if (entry.defined) return Fail(fault, std::string("'") + line[0] + "' is defined twice");
         std::string rest = Trim(Trim(line.substr(1)).substr(1));
