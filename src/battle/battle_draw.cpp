@@ -105,6 +105,21 @@ void DrawBanner(Game& g) {
     g.kit.SetBlend(kit::Blend::None, 255);
 }
 
+// Ships and land take on the light of the hour: full at noon, bluish and dim at night, reddish at
+// dusk (the sea's fog colour tells the hour).
+void SetDaylight(Game& g) {
+    const int* fog = g.mission.setup.fogColour;
+    int c[3];
+    for (int k = 0; k < 3; ++k) c[k] = 140 + (fog[k] < 0 ? 0 : fog[k] > 255 ? 255 : fog[k]) * 115 / 255;
+    g.kit.SetBright(c[0], c[1], c[2]);
+}
+
+void DrawLand(Game& g) {
+    SetDaylight(g);
+    g.kit.DrawModel(g.mission.setup.landModel);
+    g.kit.SetBright(255, 255, 255);
+}
+
 }  // namespace
 
 void DrawSea(Game& g) {
@@ -112,11 +127,11 @@ void DrawSea(Game& g) {
     g.kit.SetFogColour(s.fogColour[0], s.fogColour[1], s.fogColour[2]);
     g.kit.DrawModel(s.skyModel);
     if (s.landDrawnLast == 0) {
-        g.kit.DrawModel(s.landModel);
+        DrawLand(g);
         g.kit.DrawModel(s.waterModel);
     } else {
         g.kit.DrawModel(s.waterModel);
-        g.kit.DrawModel(s.landModel);
+        DrawLand(g);
     }
 }
 
@@ -124,6 +139,7 @@ void DrawShips(Game& g) {
     const kit::Vec3 eye = g.kit.CameraEye();
     const kit::Vec3 lookAt = g.kit.CameraTarget();
     const float far = g.settings.ViewFar;
+    SetDaylight(g);
     for (int i = 0; i < ShipSlotTotal; ++i) {
         BattleShip& ship = g.ships[i];
         if (!Alive(ship)) continue;
@@ -133,6 +149,7 @@ void DrawShips(Game& g) {
         if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > far) continue;
         DrawShip(g, ship, eye, lookAt);
     }
+    g.kit.SetBright(255, 255, 255);
 }
 
 void DrawBattle(Game& g) {
