@@ -42,7 +42,7 @@ Image MakerLogo() {
 Image TitleLogo() {
     Image img(800, 600);
     // A soft dark glow so the title reads over a bright sky.
-    for (int i = 0; i < 8; ++i) SoftBlob(img, 160 + i * 68.0f, 130, 118, Rgb(0, 6, 20, 0.18f));
+    for (int i = 0; i < 8; ++i) SoftBlob(img, 160 + i * 68.0f, 140, 110, Rgb(0, 6, 20, 0.18f));
     text::Style big{108, 3.0f, 6};
     text::Mask m = text::Render("ゼルヴァ改", big);
     text::Look look = theme::BrassLook(50, 50 + m.height, 4.0f);
