@@ -3,15 +3,6 @@
 #include "music_tracks.h"
 
 namespace media::audio {
-namespace {
-
-Stereo Finish(const Song& song, double size, double damping, float wet) {
-    if (!song.Ok()) return {};
-    return song.Render(size, damping, wet);
-}
-
-}  // namespace
-
 Stereo BattleDrive() {
     Song s(152, 4, 44, 7003);
     const int key = -2;  // G minor

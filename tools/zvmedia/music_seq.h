@@ -87,4 +87,10 @@ std::vector<std::string> Words(const std::string& text);
 // "C4" -> 60, "F#3" -> 54, "Bb5" -> 82; -1 when not a note.
 int NoteNumber(const std::string& name);
 
+// The finished track with its room, or nothing when the score had a mistake.
+inline Stereo Finish(const Song& song, double size, double damping, float wet) {
+    if (!song.Ok()) return {};
+    return song.Render(size, damping, wet);
+}
+
 }  // namespace media::audio

@@ -3,15 +3,6 @@
 #include "music_tracks.h"
 
 namespace media::audio {
-namespace {
-
-Stereo Finish(const Song& song, double size, double damping, float wet) {
-    if (!song.Ok()) return {};
-    return song.Render(size, damping, wet);
-}
-
-}  // namespace
-
 Stereo TitleMarch() {
     Song s(108, 4, 32, 7001);
     const int key = -2;  // B flat

@@ -12,22 +12,15 @@
 #include "ship/ship_file.h"
 #include "support/script.h"
 #include "support/temp_dir.h"
+#include "tool_run.h"
 #include "zvtool/command.h"
 
 namespace {
 
+using zvtest::Tool;
+using Result = zvtest::ToolResult;
+
 using zvtest::U8;
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result Tool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = zvtool::Run(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // Plain literals are the game's CP932, as the converted tables in Data/ are.
 const char* kBlocks =

@@ -7,22 +7,15 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "tool_run.h"
 #include "zvtool/command.h"
 
 namespace {
 
+using zvtest::Tool;
+using Result = zvtest::ToolResult;
+
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result Tool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = zvtool::Run(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 class ZvtoolTables : public ::testing::Test {
 protected:
