@@ -59,6 +59,17 @@ void OnShipSunk(Game& g, int slot) {
     MissionSetup& s = g.mission.setup;
     const BattleShip& lost = g.ships[slot];
     if (!b.ResultLocked) {
+        // First whether the side can still be disabled at all, then the sink sums.
+        const int side = lost.side;
+        if (ValidSide(side) && s.winTable[side].disable != 0.0) {
+            double remaining = 0.0;
+            for (int j = 0; j < ShipSlotTotal; ++j) {
+                const BattleShip& other = g.ships[j];
+                if (j != slot && other.side == side && Alive(other) && other.liveBlocks >= 1)
+                    remaining += other.disableShare;
+            }
+            if (remaining < 100.0) FailWith(g, s.impossibleScene);
+        }
         b.sunkCounted[slot] = 1;
         // Sides in the order of their first sunk ship.
         for (int i = 0; i < ShipSlotTotal && !b.ResultLocked; ++i) {
@@ -71,16 +82,6 @@ void OnShipSunk(Game& g, int slot) {
             if (sum < 100.0) continue;
             b.sunkSideDone[side] = 1;
             ApplyOutcome(g, s.winTable[side].sink, s.winTable[side].sinkScene);
-        }
-        const int side = lost.side;
-        if (!b.ResultLocked && ValidSide(side) && s.winTable[side].disable != 0.0) {
-            double remaining = 0.0;
-            for (int j = 0; j < ShipSlotTotal; ++j) {
-                const BattleShip& other = g.ships[j];
-                if (j != slot && other.side == side && Alive(other) && other.liveBlocks >= 1)
-                    remaining += other.disableShare;
-            }
-            if (remaining < 100.0) FailWith(g, s.impossibleScene);
         }
     }
     if (slot == g.run.PlayerShipSlot) {
