@@ -2,6 +2,8 @@
 // block with everything that follows (weight, weapons, engines, messages, the ship's loss).
 #pragma once
 
+#include <string>
+
 namespace zv {
 
 struct Game;
@@ -24,5 +26,21 @@ void Explode(Game& g, int slot, const float centre[3], float power, int cause);
 void StepChainExplosion(Game& g, int slot);
 // Counts down the ship's destruction animations; removes blocks whose animation has ended.
 void StepDestructionAnimations(Game& g, int slot);
+
+// Multiplies the fighting values of every other alive ship of the player's side by `factor`:
+// block durability, power and gun charge; reload frames are divided by it. The flagship block's
+// bonus; a factor of 0 or less does nothing.
+void ApplyFleetFactor(Game& g, float factor);
+
+// The player's block messages (CP932). `mode` is the block's message mode (0 generic, else named),
+// `roll` and `roll2` the random 0..10 draws of the message, `name` the block type's name.
+std::string TurretText(int mode, int roll, int cause, const char* name);
+std::string EngineText(int mode, int roll, int cause, int aircraft, const char* name, const char* suffix);
+std::string MagazineText(int mode, int roll, int roll2, int cause, const char* name);
+std::string FuelTankText(int mode, int roll, int roll2, int cause, const char* name);
+// `level` is the damage level text, or empty when no new level was reached.
+std::string HullText(int mode, int roll, int aircraft, const char* name, const char* level);
+// The loss of a ship (`ownSide` 1 when it is of the player's side).
+std::string LossText(int ownSide, int aircraft, int roll, int roll2, const char* shipName);
 
 }  // namespace zv

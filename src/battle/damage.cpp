@@ -1,0 +1,461 @@
+// Destroying one block and what follows for its ship: weight, weapons, engines, the automatic
+// items, the crew's reports, the ship's loss; and the blocks' destruction animations.
+#include "battle/damage.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/game.h"
+#include "battle/battle.h"
+#include "campaign/items.h"
+#include "data/block_table.h"
+#include "ship/assembly.h"
+#include "util/cp932.h"
+
+namespace zv {
+namespace {
+
+constexpr int kDamageReducingItem = 6;
+constexpr int kRevivalItem = 7;
+constexpr int kQuickDamageReducing = 0;  // quick-use slot of each automatic item
+constexpr int kQuickRevival = 1;
+// The item table has no column for it: a damage-reducing item halves the block's explosion.
+constexpr float kDamageReducingFactor = 0.5f;
+constexpr int kTimedEvasion = 1;           // computer ships lose the player's ship from their aim
+constexpr int kFlagshipKind = -4;
+constexpr std::int16_t kDestructionAnim = 4;
+constexpr std::int16_t kArmed = -2, kGone = -3;
+
+// Peers and the shell camera come later; these are where they hook in.
+void SendBlockEventHook(Game&, int /*cause*/, int /*slot*/, int /*l*/, int /*r*/, int /*c*/) {}
+void ClearShellCamMarkHook(Game&, int /*slot*/, int /*l*/, int /*r*/, int /*c*/) {}
+
+bool IsAttack(int cause) { return cause == CauseCharge || cause == CauseChain || cause == CausePenetration; }
+bool InGrid(int v) { return v >= 0 && v < ShipGrid; }
+int PlayerSide(const Game& g) { return g.ships[g.run.PlayerShipSlot].side; }
+// -1 silent, 0 generic wording, 1 the block's name (any other stored value counts as 1).
+int MessageMode(std::int16_t stored) { return stored == -1 ? -1 : (stored == 0 ? 0 : 1); }
+int Roll(Game& g) { return g.battle.rng.Upto(10); }
+void Post(Game& g, int priority, const std::string& text) {
+    if (!text.empty()) PostMessage(g, priority, text, 0);
+}
+
+void RecomputePower(BattleShip& ship) {
+    const double p = ship.kind == 1 ? ship.engineOutput * 30.0 : ship.engineOutput - ship.weight * 0.1 * 0.00019;
+    ship.power = p <= 0.0 ? 0.0f : static_cast<float>(p);
+}
+
+// ---- automatic items -------------------------------------------------------------------------
+
+const ItemDef* ItemAt(const Game& g, int item) {
+    return item >= 0 && item < static_cast<int>(g.items.defs.size()) ? &g.items.defs[static_cast<std::size_t>(item)]
+                                                                       : nullptr;
+}
+
+void SelectNext(Game& g, int quick, int kind) {
+    QuickItem& q = g.mission.quickItems[quick];
+    q.item = -1;
+    q.count = 0;
+    for (const ItemStack& s : g.items.carried) {
+        const ItemDef* d = ItemAt(g, s.itemIndex);
+        if (!d || d->kind != kind || s.count < 1) continue;
+        q.item = s.itemIndex;
+        q.count = CarriedCount(g.items, s.itemIndex);
+        return;
+    }
+}
+
+// The carried item of `kind` selected for automatic use, or -1. A selection that no longer names
+// a carried item of that kind moves on to the next one. Network battles carry no items.
+int SelectedAutoItem(Game& g, int quick, int kind) {
+    if (g.mission.info.netShipCount > 0) return -1;
+    const QuickItem& q = g.mission.quickItems[quick];
+    const ItemDef* d = ItemAt(g, q.item);
+    if (!d || d->kind != kind || CarriedCount(g.items, q.item) < 1) SelectNext(g, quick, kind);
+    return g.mission.quickItems[quick].item;
+}
+
+void UseOneCarried(Game& g, int item) {
+    for (ItemStack& s : g.items.carried) {
+        if (s.itemIndex != item || s.count < 1) continue;
+        if (--s.count < 1) s = ItemStack{};
+        return;
+    }
+}
+
+void PostItemUsed(Game& g, int priority, int item) {
+    const ItemDef* d = ItemAt(g, item);
+    char text[128];
+    std::snprintf(text, sizeof text, "%sを使用。", d ? d->itemName : "");
+    Post(g, priority, text);
+}
+
+// ---- one destruction ---------------------------------------------------------------------------
+
+struct Loss {
+    Game& g;
+    int slot, l, r, c;
+    int noArm, quiet, cause;
+    BattleShip& ship;
+    ShipCell& cell;
+    const BlockDef* def;  // nullptr: the block has no type
+    int kind;             // the block's kind before it went
+    int mode;             // message mode
+    bool player, attack, wasAnimating, wasAlive;
+    bool silentEngines = false;
+    bool outcomeRun = false;
+};
+
+const char* BlockName(const Loss& x) { return x.def ? x.def->Name : ""; }
+
+int WeaponAt(const BattleShip& ship, int l, int r, int c) {
+    const int w = ship.weaponOfCell[l][r][c];
+    if (w >= 0 && w < ship.weaponCount && w < MountCapacity) return w;
+    for (int i = 0; i < ship.weaponCount && i < MountCapacity; ++i)
+        if (ship.weaponLayer[i] == l && ship.weaponRow[i] == r && ship.weaponColumn[i] == c) return i;
+    return -1;
+}
+
+bool AnyUsableWeapon(const BattleShip& ship) {
+    for (int i = 0; i < ship.weaponCount && i < MountCapacity; ++i)
+        if (ship.weaponLayer[i] >= 0) return true;
+    return false;
+}
+
+// The ship has run out of weight or blocks: the report, the outcome and the parked launchers.
+void RunOut(Loss& x) {
+    BattleShip& ship = x.ship;
+    ship.weight = 0.0f;
+    ship.pendingExplosions = 0;
+    ship.liveBlocks = 0;
+    if (!x.attack) return;
+    if (x.g.battle.FocusTarget == x.slot) x.g.battle.FocusTarget = -1;
+    if (ship.slotRole != -3) {
+        if (ship.initialBlocks != 0) {
+            if (ship.side == PlayerSide(x.g)) {
+                ++x.g.battle.Report.lostA;
+            } else {
+                ++x.g.battle.Report.sunkB;
+            }
+        }
+        ship.initialBlocks = 0;
+    }
+    if (!x.quiet && x.wasAlive && !x.outcomeRun) {
+        x.outcomeRun = true;
+        OnShipSunk(x.g, x.slot);
+    }
+    for (int i = 0; i < ship.weaponCount && i < MountCapacity; ++i) {
+        if (ship.mounts[i].def.WeaponType != WeaponCarriedShip || ship.weaponLayer[i] < 0) continue;
+        ship.savedWeaponLayer[i] = ship.weaponLayer[i];
+        ship.weaponLayer[i] = -3;
+    }
+}
+
+bool HasFlagshipBlock(const BattleShip& ship) {
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int r = 0; r < ShipGrid; ++r)
+            for (int c = 0; c < ShipGrid; ++c)
+                if (ship.cells[l][r][c].present == 1 && ship.cells[l][r][c].blockKind == kFlagshipKind) return true;
+    return false;
+}
+
+// Steps 1 to 3: the block comes off the ship's sums and leaves its cell.
+void TakeOff(Loss& x) {
+    BattleShip& ship = x.ship;
+    const bool counted = !(x.attack && x.wasAnimating);
+    if (x.cell.present == 1 && counted) --ship.liveBlocks;
+    if (x.def && counted) ship.weight -= x.def->Weight;
+    if (ship.weight <= 0.0f || ship.liveBlocks < 1) RunOut(x);
+    if (x.wasAnimating) return;
+    if (ship.lineBlockCount[x.l][x.c] > 0) --ship.lineBlockCount[x.l][x.c];
+    x.cell.present = 0;
+    if (x.cell.state != kArmed) x.cell.state = kGone;  // a removal keeps a pending explosion
+    x.cell.blockKind = 0;
+    // Losing the last flagship block takes its bonus back from the fleet, once.
+    if (x.player && x.attack && x.kind == kFlagshipKind && x.def && !HasFlagshipBlock(ship)) {
+        const double f = FirstParam(x.def->Params);
+        const float factor = static_cast<float>(f < 0.0 ? 0.0 : (f > 2.0 ? 2.0 : f));
+        if (factor > 0.0f) ApplyFleetFactor(x.g, 1.0f / factor);
+    }
+}
+
+// Step 4: an attacked block with a second animation plays it before it goes.
+void StartAnimation(Loss& x) {
+    if (x.wasAnimating) {
+        x.noArm = 1;
+        x.quiet = 1;
+        return;
+    }
+    kit::Kit& kit = x.g.kit;
+    const int model = x.cell.model;
+    if (!x.g.settings.Anime || !x.attack || model < 0 || kit.AnimationCount(model) < 2) return;
+    kit.AttachAnimation(model, 1);
+    kit.SetAnimationTime(model, 0.0f);
+    x.cell.animIndex = 1;
+    x.cell.animKind = kDestructionAnim;
+    x.cell.animLength = kit.AnimationTotalTime(model, 1);
+    x.cell.animTime = 0.0f;
+    x.cell.present = 1;
+    ++x.ship.lineBlockCount[x.l][x.c];
+    if (x.ship.weight > 0.0f) {  // a lost ship stays lost
+        if (x.def) x.ship.weight += x.def->Weight;
+        ++x.ship.liveBlocks;
+    }
+}
+
+void ReduceExplosion(Loss& x) {
+    if (!x.player || !x.attack || x.quiet || x.cell.explosivePower <= 0.0f) return;
+    const int item = SelectedAutoItem(x.g, kQuickDamageReducing, kDamageReducingItem);
+    if (item < 0) return;
+    x.cell.explosivePower *= kDamageReducingFactor;
+    UseOneCarried(x.g, item);
+    const ItemDef* d = ItemAt(x.g, item);
+    x.g.items.timed = TimedEffect{kTimedEvasion, static_cast<int>(d->value * 60.0), item};
+    PostItemUsed(x.g, 1, item);
+    SelectNext(x.g, kQuickDamageReducing, kDamageReducingItem);
+}
+
+void FreeMountSounds(kit::Kit& kit, WeaponMount& m) {
+    for (int b = 0; b < MaxBarrels; ++b) {
+        if (m.fireSounds[b] != kit::kInvalid) kit.DeleteSound(m.fireSounds[b]);
+        if (m.secondSounds[b] != kit::kInvalid) kit.DeleteSound(m.secondSounds[b]);
+        m.fireSounds[b] = m.secondSounds[b] = kit::kInvalid;
+    }
+}
+
+void MarkWeaponDestroyed(BattleShip& ship, int w) {
+    if (w < 0) return;
+    ship.weaponLayer[w] = ship.weaponRow[w] = ship.weaponColumn[w] = -1;
+}
+
+// Step 8.
+void LoseTurret(Loss& x) {
+    BattleShip& ship = x.ship;
+    --ship.turretBlocks;
+    const int w = WeaponAt(ship, x.l, x.r, x.c);
+    if (w >= 0) FreeMountSounds(x.g.kit, ship.mounts[w]);
+    if (x.player) {
+        if (x.quiet) return;
+        MarkWeaponDestroyed(ship, w);
+        if (x.mode < 0) return;
+        const int roll = Roll(x.g);
+        std::string text = TurretText(x.mode, roll, x.cause, BlockName(x));
+        if (!AnyUsableWeapon(ship)) text += roll > 4 ? "|全兵装沈黙！" : "|全砲塔沈黙！";
+        Post(x.g, 1, text);
+        return;
+    }
+    for (ShipAi& ai : x.g.mission.ai) {
+        if (ai.slot != x.slot || ai.gunLayer != x.l || ai.gunRow != x.r || ai.gunColumn != x.c) continue;
+        ai.gunLayer = -1;
+        ai.aimLayer = -1;
+    }
+    MarkWeaponDestroyed(ship, w);
+    if (!x.quiet) OnWeaponBlockLost(x.g, x.slot);
+}
+
+// Step 9. The check value is the output of the engines still on the ship.
+void LoseEngine(Loss& x) {
+    const BattleShip& ship = x.ship;
+    double k = 0.0;
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int r = 0; r < ShipGrid; ++r)
+            for (int c = 0; c < ShipGrid; ++c) {
+                const ShipCell& cell = ship.cells[l][r][c];
+                if (cell.present != 1 || cell.blockKind != BlockMainEngine) continue;
+                if (const BlockDef* d = FindBlock(x.g, cell.blockType)) k += FirstParam(d->Params);
+            }
+    const double h = 0.5 * ship.engineOutput;
+    const bool silent = k <= 0.0;
+    const bool half = !silent && std::fabs(k - h) <= 1e-4 * std::fmax(1.0, std::fabs(h));
+    const bool aircraft = ship.kind == 1;
+    x.silentEngines = aircraft && silent;
+    if (!x.player || x.quiet || x.mode < 0) return;
+    const char* suffix = "";
+    if (silent) suffix = aircraft ? "|エンジン沈黙！！" : "|主機関沈黙！！";
+    if (half) suffix = aircraft ? "|エンジン出力半減！" : "|主機関出力半減！";
+    Post(x.g, 2, EngineText(x.mode, Roll(x.g), x.cause, aircraft ? 1 : 0, BlockName(x), suffix));
+}
+
+void Revive(Loss& x, int item) {
+    Game& g = x.g;
+    UseOneCarried(g, item);
+    PostItemUsed(g, 5, item);
+    const int current = g.ships.current;
+    BuildFromEditor(g, x.slot, 1.0f);  // non-zero: keeps the ship where it is, turned as it is
+    g.ships.current = current;
+    x.ship.initialBlocks = x.ship.liveBlocks;
+    g.battle.AnchorsLeft = 1;
+    g.battle.AnchorTimer = 120;
+    const ItemDef* d = ItemAt(g, item);
+    if (d && std::strcmp(d->itemName, "zu様の御守り") == 0)
+        g.items.timed = TimedEffect{kRevivalItem, static_cast<int>(d->value * 60.0), item};
+    SelectNext(g, kQuickRevival, kRevivalItem);
+}
+
+// Step 10. False when a revival item saved the ship.
+bool LoseShip(Loss& x) {
+    if (!x.attack || x.quiet) return true;
+    if (!(x.kind == BlockCommand || x.ship.kind == 2 || x.silentEngines)) return true;
+    Game& g = x.g;
+    if (x.player) {
+        const int item = SelectedAutoItem(g, kQuickRevival, kRevivalItem);
+        if (item >= 0) {
+            Revive(x, item);
+            return false;
+        }
+        util::CopyText(g.battle.EndScene, g.mission.setup.playerSunkScene);
+        if (x.ship.slotRole == 1 && g.run.GameState == Sortie) EndMission(g, 0);
+    }
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int r = 0; r < ShipGrid; ++r)
+            for (int c = 0; c < ShipGrid; ++c) {
+                ShipCell& cell = x.ship.cells[l][r][c];
+                if (cell.present != 1 || cell.animKind == kDestructionAnim) continue;
+                cell.durability = 0;
+                DestroyBlock(g, x.slot, l, r, c, 1, 1, CauseChain, 1);
+            }
+    RunOut(x);  // animating blocks keep their counts until they end: the ship goes now
+    const int roll = Roll(g);
+    const int roll2 = roll > 4 && x.ship.kind != 1 ? Roll(g) : 0;
+    Post(g, 3, LossText(x.ship.side == PlayerSide(g) ? 1 : 0, x.ship.kind == 1 ? 1 : 0, roll, roll2, x.ship.name));
+    for (ShipAi& ai : g.mission.ai)
+        if (ai.slot == x.slot) ai.slot = -1;
+    return true;
+}
+
+// Step 11.
+void StoreMessage(Loss& x) {
+    if (!x.player || x.quiet || x.mode < 0) return;
+    if (x.kind != BlockMagazine && x.kind != BlockFuelTank) return;
+    const int roll = Roll(x.g), roll2 = Roll(x.g);
+    Post(x.g, 4, x.kind == BlockMagazine ? MagazineText(x.mode, roll, roll2, x.cause, BlockName(x))
+                                         : FuelTankText(x.mode, roll, roll2, x.cause, BlockName(x)));
+}
+
+// Step 13: hull damage, each level announced once a battle.
+void HullMessage(Loss& x) {
+    if (!x.player || x.quiet) return;
+    BattleShip& ship = x.ship;
+    static const double kShare[3] = {0.8, 0.7, 0.6};
+    static const char* const kShipLevel[3] = {"艦が小破！", "艦が中破！！", "艦が大破！！！"};
+    static const char* const kAirLevel[3] = {"機体が小破！", "機体が中破！！", "機体が大破！！！"};
+    int newest = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (static_cast<int>(kShare[i] * ship.initialBlocks) < ship.liveBlocks || ship.damageShown[i]) continue;
+        ship.damageShown[i] = 1;
+        newest = i;
+    }
+    if (x.mode < 0) return;
+    const bool aircraft = ship.kind == 1;
+    const char* level = newest < 0 ? "" : (aircraft ? kAirLevel[newest] : kShipLevel[newest]);
+    const int priority = newest < 0 ? 0 : 3;
+    if (x.kind == BlockNormal) {
+        Post(x.g, priority, HullText(x.mode, Roll(x.g), aircraft ? 1 : 0, BlockName(x), level));
+    } else if (newest >= 0) {
+        Post(x.g, priority, level);
+    }
+}
+
+// Step 16: the block's model and sound go, and the ship's figures follow.
+void Finish(Loss& x) {
+    kit::Kit& kit = x.g.kit;
+    ShipCell& cell = x.cell;
+    if (cell.animKind != kDestructionAnim) {
+        if (cell.model != kit::kInvalid) {
+            for (WeaponMount& m : x.ship.mounts)
+                if (m.model == cell.model) m.model = kit::kInvalid;
+            kit.DeleteModel(cell.model);
+        }
+        cell.model = kit::kInvalid;
+    } else {
+        ClearShellCamMarkHook(x.g, x.slot, x.l, x.r, x.c);
+    }
+    if (cell.sound != kit::kInvalid) kit.DeleteSound(cell.sound);
+    cell.sound = kit::kInvalid;
+    const int current = x.g.ships.current;
+    x.g.ships.current = x.slot;
+    ComputeBounds(x.g);
+    MarkEnclosed(x.g);
+    x.g.ships.current = current;
+}
+
+}  // namespace
+
+int DestroyBlock(Game& g, int slot, int layer, int row, int column, int noArm, int quiet, int cause, int fromPeer) {
+    if (!ShipSlots::Valid(slot) || !InGrid(layer) || !InGrid(row) || !InGrid(column)) return 1;
+    BattleShip& ship = g.ships[slot];
+    ShipCell& cell = ship.cells[layer][row][column];
+    if (cell.present != 1) return 1;  // nothing left in the cell
+    const BlockDef* def = FindBlock(g, cell.blockType);
+    Loss x{g,    slot, layer, row, column, noArm, quiet, cause, ship, cell, def, def ? cell.blockKind : 0,
+           MessageMode(cell.messageMode), slot == g.run.PlayerShipSlot, IsAttack(cause),
+           cell.animKind == kDestructionAnim, ship.weight > 0.0f};
+    TakeOff(x);
+    StartAnimation(x);
+    if (!fromPeer) SendBlockEventHook(g, cause, slot, layer, row, column);
+    const bool plain = x.kind == BlockNormal && cell.explosivePower <= 0.0f && ship.kind != 2;
+    if (!plain) {
+        ReduceExplosion(x);
+        if (x.kind == BlockTurret) LoseTurret(x);
+        if (x.kind == BlockMainEngine) LoseEngine(x);
+        if (!LoseShip(x)) return 0;
+        StoreMessage(x);
+    }
+    if (!x.noArm && x.attack && ship.weight > 0.0f) {
+        cell.state = kArmed;
+        ++ship.pendingExplosions;
+        ship.explosionDelay = 10;
+    }
+    HullMessage(x);
+    if (ship.pendingExplosions < 1 && !x.quiet) OnWeaponBlockLost(g, slot);
+    RecomputePower(ship);
+    Finish(x);
+    return 1;
+}
+
+void StepDestructionAnimations(Game& g, int slot) {
+    if (!ShipSlots::Valid(slot)) return;
+    BattleShip& ship = g.ships[slot];
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int r = 0; r < ShipGrid; ++r)
+            for (int c = 0; c < ShipGrid; ++c) {
+                ShipCell& cell = ship.cells[l][r][c];
+                if (cell.animKind != kDestructionAnim) continue;
+                cell.animTime += 1.0f;
+                if (cell.model != kit::kInvalid) g.kit.SetAnimationTime(cell.model, cell.animTime);
+                if (cell.animTime < cell.animLength) continue;
+                cell.animKind = 0;
+                DestroyBlock(g, slot, l, r, c, 1, 1, CauseRemoval, 1);
+            }
+}
+
+void ApplyFleetFactor(Game& g, float factor) {
+    if (!(factor > 0.0f) || !std::isfinite(factor)) return;
+    const int player = g.run.PlayerShipSlot;
+    const int side = PlayerSide(g);
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        BattleShip& ship = g.ships[i];
+        if (i == player || ship.weight <= 0.0f || ship.side != side) continue;
+        for (int l = 0; l < ShipGrid; ++l)
+            for (int r = 0; r < ShipGrid; ++r)
+                for (int c = 0; c < ShipGrid; ++c) {
+                    ShipCell& cell = ship.cells[l][r][c];
+                    if (cell.present != 1) continue;
+                    const double d = std::trunc(cell.durability * static_cast<double>(factor));
+                    cell.durability = static_cast<std::int16_t>(d > 32767.0 ? 32767.0 : (d < -32768.0 ? -32768.0 : d));
+                }
+        ship.power *= factor;
+        for (int w = 0; w < ship.weaponCount && w < MountCapacity; ++w) {
+            WeaponMount& m = ship.mounts[w];
+            m.def.Charge *= factor;
+            const double reload = std::trunc(m.def.ReloadFrames / static_cast<double>(factor));
+            m.def.ReloadFrames = reload <= 0.0 ? 0 : (reload > 1e9 ? 1000000000 : static_cast<int>(reload));
+            m.reloadTime = m.def.ReloadFrames;
+            m.barScale = m.def.ReloadFrames != 0 ? 100.0f / static_cast<float>(m.def.ReloadFrames) : 0.0f;
+        }
+    }
+}
+
+}  // namespace zv
