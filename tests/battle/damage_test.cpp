@@ -478,3 +478,65 @@ TEST(DamageBlock, BadCellsAndEmptyCellsAreLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-box model whose second animation is the block breaking up over five frames.
+const char* kBoxMqo =
+    "Metasequoia Document\r\nFormat Text Ver 1.0\r\n\r\nObject \"box\" {\r\n\tvertex 4 {\r\n"
+    "\t\t0 0 0\r\n\t\t10 0 0\r\n\t\t10 10 0\r\n\t\t0 10 0\r\n\t}\r\n\tface 1 {\r\n\t\t4 V(0 3 2 1)\r\n\t}\r\n}\r\nEof\r\n";
+const char* kBoxAnim = "anim idle 10\nkey box 0\nanim break 5\nkey box 0\nkey box 5 move 0 -10 0\n";
+
+TEST(DamageAnimation, ABrokenBlockPlaysItsSecondAnimationBeforeItGoes) {
+    for (int anime : {1, 0}) {
+        SCOPED_TRACE(anime);
+        DamageGame d;
+        d.hg.dir.Write("Media/box.mqo", kBoxMqo);
+        d.hg.dir.Write("Media/box.anim", kBoxAnim);
+        zv::ParseBlockList(std::string(kDamageBlocks) + "Block,Crate,0,Media\\box.mqo,30,10,1,0,0,0,0,d,0,0\r\n",
+                           d.g().tables.blocks, &d.hg.kit());
+        const int crate = 14;
+        d.g().settings.Anime = anime;
+        Target(d, {{0, 0, 0, crate}, {0, 1, 0, kDHull}});
+        zv::BattleShip& s = d.ship(1);
+        zv::ShipCell& cell = d.cell(1, 0, 0, 0);
+        ASSERT_GE(cell.model, 0);
+        const float weight = s.weight;
+        const int live = s.liveBlocks;
+        d.Destroy(1, 0, 0, 0);
+        EXPECT_EQ(s.pendingExplosions, 1);
+        EXPECT_EQ(cell.state, -2);
+        if (!anime) {
+            EXPECT_EQ(cell.present, 0);
+            EXPECT_EQ(cell.model, -1);
+            EXPECT_EQ(s.liveBlocks, live - 1);
+            continue;
+        }
+        // Still on the ship while it breaks up, counted as before.
+        EXPECT_EQ(cell.present, 1);
+        EXPECT_EQ(cell.animKind, 4);
+        EXPECT_FLOAT_EQ(cell.animLength, 5.0f);
+        EXPECT_FLOAT_EQ(s.weight, weight);
+        EXPECT_EQ(s.liveBlocks, live);
+        EXPECT_EQ(s.lineBlockCount[0][0], 2);
+        EXPECT_GE(cell.model, 0);
+        // A second hit on the breaking block counts nothing twice.
+        d.Destroy(1, 0, 0, 0);
+        EXPECT_EQ(s.liveBlocks, live);
+        EXPECT_EQ(s.pendingExplosions, 1);
+        zv::StepChainExplosion(d.g(), 1);
+        EXPECT_EQ(cell.state, -3);
+        for (int f = 0; f < 4; ++f) zv::StepDestructionAnimations(d.g(), 1);
+        EXPECT_EQ(cell.present, 1);
+        zv::StepDestructionAnimations(d.g(), 1);
+        EXPECT_EQ(cell.present, 0);
+        EXPECT_EQ(cell.animKind, 0);
+        EXPECT_EQ(cell.model, -1);
+        EXPECT_FLOAT_EQ(s.weight, weight - 10.0f);
+        EXPECT_EQ(s.liveBlocks, live - 1);
+        EXPECT_EQ(s.lineBlockCount[0][0], 1);
+        EXPECT_EQ(d.g().battle.Report.sunkB, 0);
+    }
+}
+
+}  // namespace
