@@ -1,0 +1,325 @@
+// Shell flight: drag and gravity, the sea and the land, the nearest ship, the penetration walk
+// through its blocks, impacts handed to the damage model, and deflection by kind -2 blocks.
+#include <cmath>
+#include <vector>
+
+#include "app/game.h"
+#include "app/media_catalogue.h"
+#include "battle/camera.h"
+#include "battle/damage.h"
+#include "battle/gunnery.h"
+#include "battle/motion.h"
+#include "data/block_table.h"
+#include "ship/assembly.h"
+
+namespace zv {
+namespace {
+
+struct Segment {
+    float a[3];
+    float b[3];
+};
+
+bool Alive(const BattleShip& s) { return s.weight > 0.0f; }
+
+// Squared distance from point p to the segment.
+float SegmentDistance2(const Segment& seg, const float p[3]) {
+    float d[3], w[3];
+    float dd = 0.0f, wd = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        d[k] = seg.b[k] - seg.a[k];
+        w[k] = p[k] - seg.a[k];
+        dd += d[k] * d[k];
+        wd += w[k] * d[k];
+    }
+    float t = dd > 0.0f ? wd / dd : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    float out = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float e = seg.a[k] + d[k] * t - p[k];
+        out += e * e;
+    }
+    return out;
+}
+
+void Effect(Game& g, int effect, const float at[3]) {
+    Gunnery& gun = GunneryOf(g);
+    if (gun.hooks.effect) gun.hooks.effect(g, effect, at);
+}
+
+void WaterEffects(Game& g, const float at[3]) {
+    Effect(g, 0, at);
+    Effect(g, 1, at);
+}
+
+int Behaviour(const Game& g, int slot) { return ShipSlots::Valid(slot) ? g.mission.ai[slot].behaviour : 0; }
+
+bool ShellCamOn(const Game& g, int index) {
+    return g.battle.ShellCam != 0 && g.battle.camera.shellSlot == index;
+}
+
+// The ship whose centre is nearest to the segment among the alive ships; -1 when none is nearer
+// than 9999.
+int NearestShip(const Game& g, const Segment& seg, float& distance) {
+    int best = -1;
+    float bestD = 9999.0f;
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        const BattleShip& s = g.ships[i];
+        if (!Alive(s)) continue;
+        const float c[3] = {s.position[0] + s.centre[0], s.position[1] + s.centre[1], s.position[2] + s.centre[2]};
+        const float d = std::sqrt(SegmentDistance2(seg, c));
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    distance = bestD;
+    return best;
+}
+
+int RandomKindBlock(Game& g, const BattleShip& s, bool deflector, float out[3], int slot) {
+    std::vector<GridPos> list;
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int c = 0; c < ShipGrid; ++c) {
+            if (s.lineBlockCount[l][c] <= 0) continue;
+            for (int r = 0; r < ShipGrid; ++r) {
+                const ShipCell& cell = s.cells[l][r][c];
+                if (cell.present != 1) continue;
+                if (deflector ? cell.blockKind == -2 : cell.explosivePower > 0.0f)
+                    list.push_back(GridPos{static_cast<std::int8_t>(l), static_cast<std::int8_t>(r),
+                                           static_cast<std::int8_t>(c)});
+            }
+        }
+    if (list.empty()) return 0;
+    const GridPos p = list[static_cast<std::size_t>(g.battle.rng.Upto(static_cast<int>(list.size()) - 1))];
+    CellWorldPosition(g, slot, p.layer, p.row, p.column, out);
+    return 1;
+}
+
+bool HasDeflector(const BattleShip& s) {
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int c = 0; c < ShipGrid; ++c) {
+            if (s.lineBlockCount[l][c] <= 0) continue;
+            for (int r = 0; r < ShipGrid; ++r)
+                if (s.cells[l][r][c].present == 1 && s.cells[l][r][c].blockKind == -2) return true;
+        }
+    return false;
+}
+
+// A type -2 shell meets a kind -2 block: it may turn toward another ship's deflector or
+// explosive block.
+void Deflect(Game& g, Shell& sh, int hitSlot, const ShipCell& cell) {
+    const BlockDef* def = FindBlock(g, cell.blockType);
+    const int p = def ? static_cast<int>(FirstParam(def->Params)) : 0;
+    std::vector<int> list;
+    for (int i = 0; i < ShipSlotTotal; ++i)
+        if (i != hitSlot && Alive(g.ships[i]) && HasDeflector(g.ships[i])) list.push_back(i);
+    bool first = true;
+    const int r = g.battle.rng.Upto(100);
+    if (r >= p) {
+        first = false;
+        list.clear();
+        const int ownerSide = ShipSlots::Valid(sh.owner) ? g.ships[sh.owner].side : -1;
+        for (int i = 0; i < ShipSlotTotal; ++i) {
+            const BattleShip& s = g.ships[i];
+            if (i == hitSlot || i == sh.owner || !Alive(s) || s.side == ownerSide || s.submerged) continue;
+            list.push_back(i);
+        }
+    }
+    const int n = static_cast<int>(list.size());
+    const int pick = g.battle.rng.Upto(first && n > 0 ? n + 1 : n);
+    if (pick >= n) return;
+    const int target = list[static_cast<std::size_t>(pick)];
+    float to[3];
+    const BattleShip& s = g.ships[target];
+    if (!RandomKindBlock(g, s, true, to, target) && !RandomKindBlock(g, s, false, to, target)) return;
+    const float dx = to[0] - sh.position[0], dz = to[2] - sh.position[2], dy = to[1] - sh.position[1];
+    const float flat = std::sqrt(dx * dx + dz * dz);
+    const float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(flat > 0.0f) || !(dist > 0.0f)) return;
+    sh.velocity[0] = sh.speed * dx / flat;
+    sh.velocity[2] = sh.speed * dz / flat;
+    sh.velocity[1] = (sh.position[1] - to[1]) * sh.speed / dist;
+}
+
+// A shell stops inside block (l, r, c) of ship `slot`.
+void Impact(Game& g, int index, int slot, int l, int r, int c, const Segment& seg) {
+    Gunnery& gun = GunneryOf(g);
+    Shell& sh = gun.shells[index];
+    BattleShip& s = g.ships[slot];
+    ShipCell& cell = s.cells[l][r][c];
+    if (ShellCamOn(g, index)) {
+        if (g.battle.ShellCam == 2) {
+            EndShellCamera(g);
+        } else {
+            g.battle.ShellCam = 2;
+            g.battle.camera.lingerFrames = 60;
+        }
+    }
+    s.shake.framesLeft = 90;
+    float at[3];
+    CellWorldPosition(g, slot, l, r, c, at);
+    PlayAt(g, sh.impactSound, at[0], at[1], at[2]);
+    if (sh.charge < 10.0f) {
+        const BlockDef* def = FindBlock(g, cell.blockType);
+        if (def && def->Durability > 9) cell.durability = static_cast<std::int16_t>(cell.durability - sh.charge);
+        Effect(g, 6, at);
+    } else {
+        cell.durability = static_cast<std::int16_t>(cell.durability - sh.charge);
+        if (sh.kind == WeaponTorpedo) {
+            WaterEffects(g, sh.position);
+            Effect(g, 1, sh.position);
+        } else {
+            Effect(g, 2, at);
+        }
+        if (Behaviour(g, slot) != ComputerNoShake) {
+            StartShake(g, slot, 90);
+            if (s.weight > 0.0f) {
+                s.thrust[0] += sh.velocity[0] / (0.9f * s.weight);
+                s.thrust[2] += sh.velocity[2] / (0.9f * s.weight);
+            }
+        }
+    }
+    float point[3] = {sh.position[0], sh.position[1], sh.position[2]};
+    if (cell.model >= 0) {
+        const kit::SegmentHit hit =
+            g.kit.CollideSegment(cell.model, {seg.a[0], seg.a[1], seg.a[2]}, {seg.b[0], seg.b[1], seg.b[2]});
+        if (hit.hit) {
+            point[0] = hit.point.x;
+            point[1] = hit.point.y;
+            point[2] = hit.point.z;
+        }
+    }
+    const float charge = sh.charge;
+    RemoveShell(g, index);
+    Explode(g, slot, point, charge, CauseCharge);
+}
+
+// The penetration walk through the ship's present blocks. True when the shell is gone.
+bool WalkBlocks(Game& g, int index, int slot, const Segment& seg) {
+    Gunnery& gun = GunneryOf(g);
+    Shell& sh = gun.shells[index];
+    BattleShip& s = g.ships[slot];
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int c = 0; c < ShipGrid; ++c) {
+            if (s.lineBlockCount[l][c] <= 0) continue;
+            for (int r = 0; r < ShipGrid; ++r) {
+                ShipCell& cell = s.cells[l][r][c];
+                if (cell.present != 1) continue;
+                float at[3];
+                CellWorldPosition(g, slot, l, r, c, at);
+                if (SegmentDistance2(seg, at) > ShellHitRadius * ShellHitRadius) continue;
+                if (cell.blockKind == -2 && sh.kind == WeaponDeflected) {
+                    PlayAt(g, g.media.shellSounds[g.battle.cosmetic.Upto(2)], at[0], at[1], at[2]);
+                    Deflect(g, sh, slot, cell);
+                    return false;
+                }
+                sh.penetration = static_cast<std::int16_t>(sh.penetration - cell.durability);
+                if (sh.penetration < 1) {
+                    Impact(g, index, slot, l, r, c, seg);
+                    return true;
+                }
+                if (sh.charge <= 10.0f) cell.durability = 0;
+                if (cell.durability > 0) continue;
+                cell.durability = 0;
+                const float power = cell.explosivePower;
+                const int destroyed = DestroyBlock(g, slot, l, r, c, 0, 0, CausePenetration, 0);
+                if (s.weight <= 0.0f || s.liveBlocks < 1) {
+                    s.weight = 0.0f;
+                    s.pendingExplosions = 0;
+                }
+                if (!sh.impactPlayed) {
+                    PlayAt(g, g.media.hullHitSound, at[0], at[1], at[2]);
+                    sh.impactPlayed = 1;
+                }
+                Effect(g, 6, at);
+                if (ShellCamOn(g, index) && power <= 0.0f) EndShellCamera(g);
+                if (destroyed) {
+                    Explode(g, slot, at, sh.charge, CauseCharge);
+                    return false;
+                }
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
+void RemoveShell(Game& g, int index) {
+    if (index < 0 || index >= ShellSlotCount) return;
+    Shell& sh = GunneryOf(g).shells[index];
+    if (sh.inUse && sh.model >= 0) g.kit.DeleteModel(sh.model);
+    sh.model = -1;
+    sh.inUse = 0;
+    sh.lifetime = 0;
+    if (ShellCamOn(g, index)) EndShellCamera(g);
+}
+
+void StepShells(Game& g) {
+    Gunnery& gun = GunneryOf(g);
+    const int land = g.mission.setup.landModel;
+    for (int i = 0; i < ShellSlotCount; ++i) {
+        Shell& sh = gun.shells[i];
+        if (sh.lifetime == 0) continue;
+        --sh.lifetime;
+        Segment seg{{sh.position[0], sh.position[1], sh.position[2]}, {}};
+        sh.velocity[0] *= sh.drag;
+        sh.velocity[2] *= sh.drag;
+        const float f = sh.velocity[1] * sh.drag;
+        sh.position[0] += sh.velocity[0];
+        sh.position[1] -= f;
+        sh.position[2] += sh.velocity[2];
+        sh.velocity[1] = f + sh.gravity;
+        g.kit.SetModelPosition(sh.model, {sh.position[0], sh.position[1], sh.position[2]});
+        for (int k = 0; k < 3; ++k) seg.b[k] = sh.position[k];
+        if (sh.kind == WeaponDepthCharge) {
+            if (sh.position[1] <= 0.0f && !sh.splashed) {
+                sh.position[1] = 5.0f;
+                sh.splashed = 1;
+                WaterEffects(g, sh.position);
+                PlayAt(g, g.media.splashSound, sh.position[0], sh.position[1], sh.position[2]);
+            }
+            if (sh.position[1] < -30.0f) {
+                RemoveShell(g, i);
+                continue;
+            }
+        } else if (sh.position[1] <= 0.0f) {
+            sh.position[1] = 5.0f;
+            WaterEffects(g, sh.position);
+            PlayAt(g, g.media.splashSound, sh.position[0], sh.position[1], sh.position[2]);
+            RemoveShell(g, i);
+            continue;
+        }
+        if (land >= 0) {
+            const kit::SegmentHit hit =
+                g.kit.CollideSegment(land, {seg.a[0], seg.a[1], seg.a[2]}, {seg.b[0], seg.b[1], seg.b[2]});
+            if (hit.hit) {
+                PlayAt(g, sh.impactSound, sh.position[0], sh.position[1], sh.position[2]);
+                const float at[3] = {hit.point.x, hit.point.y, hit.point.z};
+                Effect(g, 2, at);
+                if (sh.kind == WeaponTorpedo) WaterEffects(g, at);
+                RemoveShell(g, i);
+                continue;
+            }
+        }
+        if (sh.muzzleGuard) {
+            float d2 = 0.0f;
+            for (int k = 0; k < 3; ++k) d2 += (sh.position[k] - sh.start[k]) * (sh.position[k] - sh.start[k]);
+            if (d2 > MuzzleGuardDistance * MuzzleGuardDistance) sh.muzzleGuard = 0;
+            continue;
+        }
+        float distance = 0.0f;
+        const int ship = NearestShip(g, seg, distance);
+        if (ship < 0 || ship == sh.owner || !(distance < ShellShipRange)) continue;
+        if (ship == g.run.PlayerShipSlot && g.battle.AnchorTimer >= 1) continue;
+        WalkBlocks(g, i, ship, seg);
+    }
+}
+
+void DrawShells(Game& g) {
+    Gunnery& gun = GunneryOf(g);
+    for (const Shell& sh : gun.shells)
+        if (sh.inUse && sh.lifetime != 0 && sh.model >= 0) g.kit.DrawModel(sh.model);
+}
+
+}  // namespace zv

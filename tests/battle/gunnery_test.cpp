@@ -1,0 +1,580 @@
+// Gunnery: bursts, reload, the player's trigger and selection, shell flight over water, owners and
+// anchor turns, the penetration walk and deflection.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gunnery_fixture.h"
+
+namespace {
+
+using zvtest::Cell;
+using zvtest::GunGame;
+
+constexpr float kPi = 3.14159265f;
+constexpr float kAhead = -kPi / 2.0f;  // A for psi 0: straight along +z
+
+// Starts of the shells fired this frame (lifetime still full).
+std::vector<std::array<float, 3>> NewShells(GunGame& gg) {
+    std::vector<std::array<float, 3>> out;
+    for (const zv::Shell& sh : zv::GunneryOf(gg.g()).shells)
+        if (sh.lifetime == zv::ShellLifetime) out.push_back({sh.start[0], sh.start[1], sh.start[2]});
+    return out;
+}
+
+struct BurstCase {
+    short barrels;
+    int salvo;
+    std::vector<int> frames;   // frames on which a shell leaves
+    std::vector<float> xs;     // the muzzle each one leaves from (x of FirePos0..2; models at scale 3)
+};
+
+TEST(Gunnery, BurstFiresOneBarrelAfterAnotherSalvoValueApart) {
+    const BurstCase cases[] = {
+        {3, 5, {0, 5, 10}, {-30.0f, 0.0f, 30.0f}},
+        {-3, 5, {5, 10}, {0.0f, 30.0f}},  // the trigger frame fires nothing
+        {3, 0, {0}, {-30.0f}},            // no timer: only the first barrel
+        {1, 4, {0}, {-30.0f}},
+        {12, 2, {0, 2, 4}, {-30.0f, 0.0f, 30.0f}},  // ten barrels; the model has three muzzles
+    };
+    for (const BurstCase& c : cases) {
+        SCOPED_TRACE(c.barrels);
+        GunGame gg;
+        gg.g().settings.KillCam = 0;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+        ASSERT_EQ(s.weaponCount, 1);
+        zv::WeaponMount& m = s.mounts[0];
+        ASSERT_GE(m.model, 0);
+        m.def.Barrels = c.barrels > 10 ? 10 : c.barrels;
+        m.def.SalvoValue = c.salvo;
+        m.def.Spread = 0.0f;
+        m.def.ReloadFrames = 200;
+        std::vector<int> frames;
+        std::vector<float> xs;
+        for (int f = 0; f < 40; ++f) {
+            zv::StepWeapons(gg.g(), 0);
+            if (f == 0) {
+                m.reloadCounter = m.def.ReloadFrames;
+                zv::DrawDispersion(gg.g(), m.def.Spread);
+                zv::FireWeapon(gg.g(), 0, kAhead, 0.0f, 0, m.model, 0);
+            }
+            for (const auto& start : NewShells(gg)) {
+                frames.push_back(f);
+                xs.push_back(start[0]);
+            }
+            zv::StepShells(gg.g());
+        }
+        if (c.barrels == 12) {
+            // Ten barrels two frames apart; the first three show the three muzzles.
+            ASSERT_EQ(frames.size(), 10u);
+            for (int i = 0; i < 10; ++i) EXPECT_EQ(frames[i], 2 * i);
+            frames.resize(3);
+            xs.resize(3);
+        }
+        EXPECT_EQ(frames, c.frames);
+        ASSERT_EQ(xs.size(), c.xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 0.01f);
+    }
+}
+
+TEST(Gunnery, ShellLeavesAlongTheAimWithDispersionFromTheWorldGenerator) {
+    GunGame gg;
+    zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+    zv::WeaponMount& m = s.mounts[0];
+    m.def.MuzzleSpeed = 10.0f;
+    // psi = 90 degrees (heading +x), theta = 0.
+    zv::DrawDispersion(gg.g(), 0.0f);
+    zv::FireWeapon(gg.g(), 0, -(kPi / 2.0f + kPi / 2.0f), 0.0f, 0, m.model, 0);
+    const zv::Shell& sh = zv::GunneryOf(gg.g()).shells[0];
+    EXPECT_NEAR(sh.velocity[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(sh.velocity[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(sh.velocity[2], 0.0f, 1e-4f);
+
+    // The same seed gives the same dispersion; each component is a multiple of the spread up to 10.
+    gg.g().battle.rng.Seed(42);
+    zv::DrawDispersion(gg.g(), 0.5f);
+    const float* d = zv::GunneryOf(gg.g()).dispersion;
+    const float first[3] = {d[0], d[1], d[2]};
+    gg.g().battle.rng.Seed(42);
+    zv::DrawDispersion(gg.g(), 0.5f);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(d[k], first[k]);
+        EXPECT_LE(std::fabs(d[k]), 5.0f);
+        EXPECT_EQ(std::fmod(std::fabs(d[k]), 0.5f), 0.0f);
+    }
+}
+
+TEST(Gunnery, ReloadCountsDownOnlyWhileTheWeaponIsUsable) {
+    GunGame gg;
+    zv::Game& g = gg.g();
+    g.settings.KillCam = 0;
+    zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+    zv::WeaponMount& m = s.mounts[0];
+    m.def.Barrels = 1;
+    ASSERT_EQ(m.def.ReloadFrames, 60);
+    zv::FirePlayer(g);
+    EXPECT_EQ(gg.ActiveShells(), 1);
+    EXPECT_EQ(m.reloadCounter, 60);
+    int frames = 0;
+    while (frames < 100) {
+        zv::StepWeapons(g, 0);
+        ++frames;
+        zv::FirePlayer(g);
+        if (gg.ActiveShells() == 2) break;
+    }
+    EXPECT_EQ(frames, 60);
+    EXPECT_EQ(m.reloadCounter, 60);
+
+    // Unusable (submerged): the counter holds.
+    s.weaponLayer[0] = -2;
+    for (int i = 0; i < 10; ++i) zv::StepWeapons(g, 0);
+    EXPECT_EQ(m.reloadCounter, 60);
+    s.weaponLayer[0] = 0;
+    for (int i = 0; i < 10; ++i) zv::StepWeapons(g, 0);
+    EXPECT_EQ(m.reloadCounter, 50);
+}
+
+TEST(Gunnery, WheelSelectionStopsAtBothEnds) {
+    GunGame gg;
+    zv::Game& g = gg.g();
+    zv::BattleShip& s =
+        gg.Build(0, {{0, 0, 0, zvtest::kGun}, {0, 0, 2, zvtest::kGun}, {0, 0, 4, zvtest::kGun}}, 0, 1000, 0);
+    ASSERT_EQ(s.weaponCount, 3);
+    g.battle.SelectedCell[2] = s.weaponColumn[0];
+    const struct {
+        int wheel;
+        int selected;
+    } steps[] = {{1, 0}, {-1, 1}, {-1, 2}, {-1, 2}, {-3, 2}, {1, 1}, {1, 0}, {1, 0}, {0, 0}};
+    for (const auto& step : steps) {
+        zv::SelectWeaponByWheel(g, step.wheel);
+        EXPECT_EQ(g.battle.SelectedWeapon, step.selected);
+        EXPECT_EQ(g.battle.SelectedCell[2], s.weaponColumn[step.selected]);
+    }
+}
+
+TEST(Gunnery, SalvoShellsBelongToTheShipSingleShotsToNobody) {
+    for (int salvo : {0, 1}) {
+        GunGame gg;
+        zv::Game& g = gg.g();
+        g.settings.KillCam = 0;
+        g.battle.SalvoMode = salvo;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+        s.mounts[0].def.Barrels = 1;
+        zv::Gunnery& gun = zv::GunneryOf(g);
+        gun.aimPoint[0] = 0.0f;
+        gun.aimPoint[1] = 1000.0f;
+        gun.aimPoint[2] = 3000.0f;
+        zv::FirePlayer(g);
+        ASSERT_EQ(gg.ActiveShells(), 1);
+        EXPECT_EQ(gun.shells[0].owner, salvo ? 0 : -1);
+    }
+}
+
+TEST(Gunnery, SalvoSkipsWeaponsWhoseMuzzleLineCrossesTheOwnBlocks) {
+    GunGame gg;
+    zv::Game& g = gg.g();
+    g.settings.KillCam = 0;
+    g.battle.SalvoMode = 1;
+    // Gun 0 has a hull block straight ahead; gun 1 (two layers over) is clear.
+    zv::BattleShip& s = gg.Build(
+        0, {{0, 0, 0, zvtest::kGun}, {0, 0, 2, zvtest::kHull}, {2, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+    ASSERT_EQ(s.weaponCount, 2);
+    zv::Gunnery& gun = zv::GunneryOf(g);
+    long long sent = -1;
+    gun.hooks.sendSalvo = [&](zv::Game&, float, float, long long digits) { sent = digits; };
+    gun.aimPoint[0] = 0.0f;
+    gun.aimPoint[1] = 1000.0f;
+    gun.aimPoint[2] = 3000.0f;
+    for (int w = 0; w < 2; ++w)
+        g.kit.SetModelPosition(s.mounts[w].model, {s.weaponLayer[w] * 30.0f, 1000.0f, s.weaponColumn[w] * 30.0f});
+    const int clear = s.weaponLayer[0] == 2 ? 0 : 1, blocked = 1 - clear;
+    ASSERT_EQ(s.weaponLayer[blocked], 0);
+    EXPECT_EQ(zv::MuzzleLineBlocked(g, blocked, 0, 0, 0), 1);
+    EXPECT_EQ(zv::MuzzleLineBlocked(g, clear, 2, 0, 0), 0);
+    zv::FirePlayer(g);
+    EXPECT_EQ(sent, clear == 0 ? 1 : 10);
+    EXPECT_EQ(s.mounts[blocked].reloadCounter, 0);
+    EXPECT_EQ(s.mounts[clear].reloadCounter, s.mounts[clear].def.ReloadFrames);
+}
+
+struct WaterCase {
+    int kind;
+    float height;
+    float fall;          // downward speed
+    int framesToEnd;     // -1: still flying after 20 frames
+    int splashes;
+};
+
+TEST(Gunnery, WaterEndsShellsButSinkingChargesSplashOnceAndSinkOn) {
+    const WaterCase cases[] = {
+        {0, 3.0f, 5.0f, 1, 1},
+        {zv::WeaponDeflected, 3.0f, 5.0f, 1, 1},
+        {zv::WeaponDepthCharge, 3.0f, 5.0f, 9, 1},  // 5, 0, -5 ... -30, then -35 ends it
+        {zv::WeaponTorpedo, 0.5f, 0.0f, -1, 0},     // runs on the surface
+        {0, 50.0f, 5.0f, 10, 1},
+    };
+    for (const WaterCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GunGame gg;
+        const float from[3] = {0.0f, c.height, 0.0f};
+        const float v[3] = {1.0f, c.fall, 0.0f};
+        gg.PlaceShell(0, c.kind, from, v, 10, 20.0f, -1);
+        int ended = -1;
+        for (int f = 1; f <= 20 && ended < 0; ++f) {
+            zv::StepShells(gg.g());
+            if (gg.ActiveShells() == 0) ended = f;
+        }
+        EXPECT_EQ(ended, c.framesToEnd);
+        EXPECT_EQ(gg.EffectCount(0), c.splashes);
+        EXPECT_EQ(gg.EffectCount(1), c.splashes);
+        if (ended > 0) {
+            EXPECT_EQ(zv::GunneryOf(gg.g()).shells[0].inUse, 0);
+            EXPECT_EQ(zv::GunneryOf(gg.g()).shells[0].model, -1);
+        }
+    }
+}
+
+// A line of six hull blocks (durability 10) along z at layer 0, row 0; a shell comes along the line
+// from 100 units before it at 200 units a frame.
+struct WalkCase {
+    int penetration;
+    int stopColumn;
+};
+
+TEST(Gunnery, PenetrationWalkSpendsDurabilityAndStopsInTheRightBlock) {
+    const WalkCase cases[] = {
+        {5, 0}, {10, 0}, {11, 1}, {25, 2}, {45, 4},
+        {60, 3},  // passes five blocks in the first frame; the next frame walks 3, 4, 5 again
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.penetration);
+        GunGame gg;
+        zv::BattleShip& s = gg.Build(0,
+                                     {{0, 0, 0, zvtest::kHull},
+                                      {0, 0, 1, zvtest::kHull},
+                                      {0, 0, 2, zvtest::kHull},
+                                      {0, 0, 3, zvtest::kHull},
+                                      {0, 0, 4, zvtest::kHull},
+                                      {0, 0, 5, zvtest::kHull}},
+                                     0.0f, 500.0f, 0.0f);
+        ASSERT_EQ(s.cells[0][0][0].durability, 10);
+        const float from[3] = {0.0f, 500.0f, -100.0f};
+        const float v[3] = {0.0f, 0.0f, 200.0f};
+        gg.PlaceShell(0, 0, from, v, c.penetration, 20.0f, -1);
+        for (int f = 0; f < 3; ++f) zv::StepShells(gg.g());
+        EXPECT_EQ(gg.ActiveShells(), 0);
+        // The impact's flash marks the block it stopped in; the blast is the damage model's.
+        ASSERT_EQ(gg.EffectCount(2), 1);
+        for (const zvtest::EffectCall& e : gg.effects)
+            if (e.effect == 2) EXPECT_NEAR(e.at[2], c.stopColumn * 30.0f, 0.01f);
+        EXPECT_GE(s.shake.framesLeft, 1);
+    }
+}
+
+TEST(Gunnery, SmallChargeStopsWithoutDentingWeakBlocks) {
+    // A charge below 10 dents only blocks whose type has a durability above 9; the hit shows effect 6.
+    GunGame gg;
+    zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kHull}}, 0.0f, 500.0f, 0.0f);
+    s.cells[0][0][0].durability = 30;  // more than the shell's penetration, so it stops here
+    const float from[3] = {0.0f, 500.0f, -100.0f};
+    const float v[3] = {0.0f, 0.0f, 200.0f};
+    gg.PlaceShell(0, 0, from, v, 20, 4.0f, -1);
+    zv::StepShells(gg.g());
+    EXPECT_EQ(gg.ActiveShells(), 0);
+    EXPECT_EQ(s.cells[0][0][0].durability, 26);
+    EXPECT_EQ(gg.EffectCount(6), 1);
+    EXPECT_EQ(gg.EffectCount(2), 0);
+}
+
+struct OwnerCase {
+    int owner;
+    int anchorTimer;
+    int muzzleGuard;
+    bool hits;
+};
+
+TEST(Gunnery, ShellsPassTheirOwnerTheMuzzleAndAnAnchoredPlayer) {
+    const OwnerCase cases[] = {
+        {-1, 0, 0, true},
+        {0, 0, 0, false},   // the owner is never hit
+        {3, 0, 0, true},
+        {-1, 1, 0, false},  // the player's ship during an anchor turn
+        {-1, 0, 1, false},  // within 99 units of its muzzle
+    };
+    for (const OwnerCase& c : cases) {
+        SCOPED_TRACE(c.owner * 100 + c.anchorTimer * 10 + c.muzzleGuard);
+        GunGame gg;
+        gg.g().battle.AnchorTimer = c.anchorTimer;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kHull}}, 0.0f, 500.0f, 0.0f);
+        const float from[3] = {0.0f, 500.0f, -50.0f};
+        const float v[3] = {0.0f, 0.0f, 40.0f};
+        zv::Shell& sh = gg.PlaceShell(0, 0, from, v, 1, 20.0f, c.owner);
+        sh.muzzleGuard = c.muzzleGuard;
+        zv::StepShells(gg.g());
+        EXPECT_EQ(gg.EffectCount(2), c.hits ? 1 : 0);
+        if (!c.hits) EXPECT_EQ(s.cells[0][0][0].durability, 10);
+        EXPECT_EQ(gg.ActiveShells(), c.hits ? 0 : 1);
+    }
+}
+
+TEST(Gunnery, DeflectedShellFliesOnAndMayTurnToAnEnemyExplosiveBlock) {
+    int turned = 0, unchanged = 0;
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        GunGame gg;
+        zv::Game& g = gg.g();
+        g.battle.rng.Seed(seed);
+        gg.Build(0, {{0, 0, 0, zvtest::kHull}}, -3000.0f, 500.0f, 0.0f, 0);
+        zv::BattleShip& armoured = gg.Build(1, {{0, 0, 0, zvtest::kArmour}}, 0.0f, 500.0f, 0.0f, 1);
+        gg.Build(2, {{0, 0, 0, zvtest::kMagazine}}, 1000.0f, 500.0f, 1000.0f, 1);
+        const float from[3] = {0.0f, 500.0f, -50.0f};
+        const float v[3] = {0.0f, 0.0f, 40.0f};
+        zv::Shell& sh = gg.PlaceShell(0, zv::WeaponDeflected, from, v, 1, 20.0f, 0);
+        zv::StepShells(g);
+        ASSERT_EQ(gg.ActiveShells(), 1);
+        EXPECT_EQ(armoured.cells[0][0][0].durability, 10);
+        if (sh.velocity[2] == 40.0f && sh.velocity[0] == 0.0f) {
+            ++unchanged;
+            continue;
+        }
+        ++turned;
+        // Horizontal speed `speed` toward the magazine at (1000, 500, 1000).
+        const float dx = 1000.0f - sh.position[0], dz = 1000.0f - sh.position[2];
+        const float flat = std::sqrt(dx * dx + dz * dz);
+        EXPECT_NEAR(sh.velocity[0], 100.0f * dx / flat, 1e-3f);
+        EXPECT_NEAR(sh.velocity[2], 100.0f * dz / flat, 1e-3f);
+        EXPECT_NEAR(sh.velocity[1], 0.0f, 1e-3f);
+    }
+    EXPECT_GT(turned, 0);
+    EXPECT_GT(unchanged, 0);
+}
+
+TEST(Gunnery, OtherShellsAreNotDeflected) {
+    GunGame gg;
+    zv::BattleShip& armoured = gg.Build(1, {{0, 0, 0, zvtest::kArmour}}, 0.0f, 500.0f, 0.0f, 1);
+    const float from[3] = {0.0f, 500.0f, -50.0f};
+    const float v[3] = {0.0f, 0.0f, 40.0f};
+    gg.PlaceShell(0, 0, from, v, 1, 20.0f, 0);
+    zv::StepShells(gg.g());
+    EXPECT_EQ(gg.ActiveShells(), 0);
+    EXPECT_EQ(gg.EffectCount(2), 1);
+    EXPECT_LT(armoured.cells[0][0][0].durability, 10);
+}
+
+TEST(Gunnery, ShellSlotsRunOutSilently) {
+    GunGame gg;
+    zv::Game& g = gg.g();
+    g.settings.KillCam = 0;
+    zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+    s.mounts[0].def.Barrels = 1;
+    for (int i = 0; i < zv::ShellSlotCount + 5; ++i) {
+        s.mounts[0].burstLeft = 0;
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, s.mounts[0].model, 0);
+    }
+    EXPECT_EQ(gg.ActiveShells(), zv::ShellSlotCount);
+    // A turret without a model fires nothing.
+    zv::ResetGunnery(g);
+    zv::FireWeapon(g, 0, kAhead, 0.0f, 0, -1, 0);
+    EXPECT_EQ(gg.ActiveShells(), 0);
+}
+
+TEST(Gunnery, KillCamFollowsThePlayersShellOnlyWhenOn) {
+    for (int killCam : {0, 1}) {
+        GunGame gg;
+        zv::Game& g = gg.g();
+        g.settings.KillCam = killCam;
+        const float eye[3] = {g.battle.camera.eye[0], g.battle.camera.eye[1], g.battle.camera.eye[2]};
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+        s.mounts[0].def.Barrels = 1;
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, s.mounts[0].model, 0);
+        EXPECT_EQ(g.battle.ShellCam, killCam);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(g.battle.camera.eye[k], eye[k]);
+        if (killCam) {
+            // The shell ends in the sea; the camera goes back to where it was.
+            zv::RemoveShell(g, g.battle.camera.shellSlot);
+            EXPECT_EQ(g.battle.ShellCam, 0);
+        }
+    }
+}
+
+TEST(Gunnery, TorpedoRunsAtTheSurfaceAndBelongsToThePlayer) {
+    GunGame gg;
+    zv::Game& g = gg.g();
+    g.settings.KillCam = 0;
+    zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 20.0f, 0.0f);
+    zv::WeaponMount& m = s.mounts[0];
+    m.def.Barrels = 1;
+    m.def.WeaponType = zv::WeaponTorpedo;
+    zv::FireWeapon(g, 0, kAhead, -0.5f, 0, m.model, -1);
+    const zv::Shell& sh = zv::GunneryOf(g).shells[0];
+    EXPECT_EQ(sh.owner, 0);
+    EXPECT_EQ(sh.position[1], 0.5f);
+    EXPECT_EQ(sh.velocity[1], 0.0f);
+    EXPECT_EQ(sh.gravity, 0.0f);
+    for (int i = 0; i < 30; ++i) zv::StepShells(g);
+    EXPECT_EQ(gg.ActiveShells(), 1);
+    EXPECT_EQ(sh.position[1], 0.5f);
+}
+
+TEST(Gunnery, RecoilPushesTheShipBackOnlyWithModeB) {
+    for (int modeB : {0, 1}) {
+        GunGame gg;
+        zv::Game& g = gg.g();
+        g.settings.KillCam = 0;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+        zv::WeaponMount& m = s.mounts[0];
+        m.def.Barrels = 1;
+        m.def.ModeB = static_cast<short>(modeB);
+        m.def.MuzzleSpeed = 10.0f;
+        m.def.Spread = 0.0f;
+        zv::DrawDispersion(g, 0.0f);
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, m.model, 0);
+        EXPECT_EQ(s.shake.active != 0, modeB == 1);
+        EXPECT_NEAR(s.thrust[2], modeB ? -10.0f / (0.9f * s.weight) : 0.0f, 1e-6f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gunnery, SmallChargeClearsAndDestroysBlocksOneAfterAnotherUntilPenetrationIsSpent) {
+    GunGame gg;
+    zv::BattleShip& s = gg.Build(0,
+                                 {{0, 0, 0, zvtest::kHull},
+                                  {0, 0, 1, zvtest::kHull},
+                                  {0, 0, 2, zvtest::kHull},
+                                  {0, 0, 3, zvtest::kHull},
+                                  {0, 0, 4, zvtest::kHull},
+                                  {0, 0, 5, zvtest::kHull}},
+                                 0.0f, 500.0f, 0.0f);
+    const float from[3] = {0.0f, 500.0f, -45.0f};
+    const float v[3] = {0.0f, 0.0f, 20.0f};
+    gg.PlaceShell(0, 0, from, v, 25, 5.0f, -1);
+    int frames = 0;
+    while (gg.ActiveShells() == 1 && frames < 20) {
+        zv::StepShells(gg.g());
+        ++frames;
+    }
+    EXPECT_EQ(gg.ActiveShells(), 0);
+    // 25 goes through two blocks of 10 and ends in the third.
+    EXPECT_EQ(s.cells[0][0][0].present, 0);
+    EXPECT_EQ(s.cells[0][0][1].present, 0);
+    for (int col = 3; col < 6; ++col) EXPECT_EQ(s.cells[0][0][col].present, 1) << col;
+    int flashesAtThird = 0;
+    for (const zvtest::EffectCall& e : gg.effects) flashesAtThird += e.effect == 6 && e.at[2] == 60.0f ? 1 : 0;
+    EXPECT_EQ(flashesAtThird, 1);
+}
+
+TEST(Gunnery, LaunchBuildsTheCarriedShipIntoTheFirstDeadSlot) {
+    for (bool roomLeft : {true, false}) {
+        GunGame gg;
+        zv::Game& g = gg.g();
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 2, zvtest::kGun}}, 100.0f, 0.0f, 200.0f, 3);
+        zv::TurnShip(g, 0, 0.5f);
+        auto craft = std::make_unique<zv::CarriedShip>();
+        craft->design.cells[0][0][0].present = 1;
+        craft->design.cells[0][0][0].blockType = zvtest::kHull;
+        craft->design.cells[0][0][1].present = 1;
+        craft->design.cells[0][0][1].blockType = zvtest::kCockpit;
+        g.ships.carried.push_back(std::move(craft));
+        zv::WeaponMount& m = s.mounts[0];
+        m.def.WeaponType = zv::WeaponCarriedShip;
+        m.def.Penetration = 0;
+        m.def.MuzzleSpeed = 7.0f;
+        m.def.Charge = 2.5f;
+        m.def.Barrels = 1;
+        if (!roomLeft)
+            for (int i = 1; i < zv::ShipSlotTotal; ++i) g.ships[i].weight = 1.0f;
+        float deck[3];
+        zv::CellWorldPosition(g, 0, s.weaponLayer[0], s.weaponRow[0], s.weaponColumn[0], deck);
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, m.model, -1);
+        EXPECT_EQ(gg.ActiveShells(), 0);
+        if (!roomLeft) {
+            EXPECT_EQ(s.weaponLayer[0], 0);
+            continue;
+        }
+        const zv::BattleShip& c = g.ships[1];
+        EXPECT_GT(c.weight, 0.0f);
+        EXPECT_EQ(c.slotRole, -3);
+        EXPECT_EQ(c.side, 3);
+        EXPECT_NEAR(c.rotation[1], s.rotation[1], 1e-5f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(c.position[k], deck[k], 1e-3f);
+        EXPECT_EQ(g.mission.ai[1].slot, 1);
+        EXPECT_EQ(g.mission.ai[1].behaviour, 7);
+        EXPECT_EQ(g.mission.ai[1].behaviourParam, 2.5f);
+        EXPECT_EQ(s.weaponLayer[0], -2);
+        EXPECT_EQ(s.cells[0][0][2].present, 0);
+    }
+}
+
+TEST(Gunnery, TransformationRunsTheMovingPartsForwardOrBack) {
+    struct Case {
+        float muzzleSpeed;
+        int framesLeft, step;
+        int calls, backward, calledStep, newStep, direction;
+    } cases[] = {
+        {1.0f, 0, 4, 1, 0, 0, 0, 0},
+        {0.0f, 0, 3, 1, 1, 2, 2, 1},
+        {-1.0f, 0, 1, 1, 1, 0, 0, 1},
+        {1.0f, 5, 4, 0, -1, -1, 4, 0},  // the motion still runs: nothing happens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.muzzleSpeed * 10 + c.step);
+        GunGame gg;
+        zv::Game& g = gg.g();
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 0.0f, 0.0f);
+        int calls = 0, backward = -1, calledStep = -1;
+        zv::GunneryOf(g).hooks.startMechanism = [&](zv::Game&, int, int back, int step) {
+            ++calls;
+            backward = back;
+            calledStep = step;
+        };
+        s.mechanism.framesLeft = static_cast<std::int16_t>(c.framesLeft);
+        s.mechanism.step = static_cast<std::int16_t>(c.step);
+        zv::WeaponMount& m = s.mounts[0];
+        m.def.WeaponType = zv::WeaponTransform;
+        m.def.MuzzleSpeed = c.muzzleSpeed;
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, m.model, -1);
+        EXPECT_EQ(gg.ActiveShells(), 0);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(backward, c.backward);
+        EXPECT_EQ(calledStep, c.calledStep);
+        EXPECT_EQ(s.mechanism.step, c.newStep);
+        EXPECT_EQ(s.mechanism.direction, c.direction);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gunnery, AimAnglesPointFromTheWeaponsBlockToTheTarget) {
+    struct Case {
+        float target[3];
+        int extra;
+        float psi, theta;
+    } cases[] = {
+        {{0.0f, 1000.0f, 500.0f}, 0, 0.0f, 0.0f},
+        {{500.0f, 1000.0f, 500.0f}, 0, kPi / 4.0f, 0.0f},
+        {{-500.0f, 1000.0f, 0.0f}, 0, -kPi / 2.0f, 0.0f},
+        {{0.0f, 500.0f, 500.0f}, 0, 0.0f, kPi / 4.0f},    // below: positive
+        {{0.0f, 1500.0f, 500.0f}, 0, 0.0f, -kPi / 4.0f},
+        {{500.0f, 500.0f, 500.0f}, 1, 0.3f, 0.6154797f},  // fixed yaw: the block's own facing
+    };
+    for (const Case& c : cases) {
+        GunGame gg;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+        s.rotation[1] = 0.2f;
+        s.cells[0][0][0].rotation[1] = 0.1f;
+        s.mounts[0].def.ExtraValue = c.extra;
+        float psi = 0.0f, theta = 0.0f;
+        zv::AimAngles(gg.g(), 0, 0, c.target, psi, theta);
+        EXPECT_NEAR(psi, c.psi, 1e-4f);
+        EXPECT_NEAR(theta, c.theta, 1e-4f);
+    }
+}
+
+}  // namespace
