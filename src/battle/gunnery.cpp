@@ -86,15 +86,6 @@ void Transform(Game& g, int slot, const WeaponMount& m) {
     }
 }
 
-void StartShellCamera(Game& g, int shell) {
-    BattleCamera& c = g.battle.camera;
-    for (int k = 0; k < 3; ++k) c.savedEye[k] = c.eye[k];
-    c.savedYaw = c.yaw;
-    c.shellSlot = shell;
-    c.lingerFrames = 0;
-    g.battle.ShellCam = 1;
-}
-
 int FreeShellSlot(Game& g) {
     Gunnery& gun = GunneryOf(g);
     for (int i = 0; i < ShellSlotCount; ++i) {
@@ -170,7 +161,8 @@ void LaunchShell(Game& g, int slot, int weapon, int index, float a, float b, int
         sh.gravity = 0.0f;
         if (player) sh.owner = static_cast<std::int16_t>(slot);
     }
-    if (g.battle.ShellCam == 0 && player && g.settings.KillCam) StartShellCamera(g, index);
+    if (g.battle.ShellCam == 0 && player && g.settings.KillCam && gun.hooks.startShellCamera)
+        gun.hooks.startShellCamera(g, index);
     g.kit.SetModelPosition(sh.model, {sh.position[0], sh.position[1], sh.position[2]});
     g.kit.SetModelRotation(sh.model, {0.0f, sh.yaw, 0.0f});
     if (m.def.ModeA != 0) {

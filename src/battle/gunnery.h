@@ -45,6 +45,8 @@ struct GunneryHooks {
     std::function<void(Game&, const float at[3], const float velocity[3])> smoke;
     // The ship's moving-part motion (forward 0 from step 0, or backward 1 from `step`).
     std::function<void(Game&, int slot, int backward, int step)> startMechanism;
+    // The shell camera's start on a player's shell (it decides whether the shot is worth following).
+    std::function<void(Game&, int shell)> startShellCamera;
     // A player's single shot (weapon, A, B) and a salvo (A, B, digits) for the peers.
     std::function<void(Game&, int weapon, float a, float b)> sendShot;
     std::function<void(Game&, float a, float b, long long digits)> sendSalvo;

@@ -190,9 +190,12 @@ void Impact(Game& g, int index, int slot, int l, int r, int c, const Segment& se
             point[2] = hit.point.z;
         }
     }
-    const float charge = sh.charge;
-    RemoveShell(g, index);
-    Explode(g, slot, point, charge, CauseCharge);
+    // Removed without ending the shell camera: it lingers on the impact.
+    if (sh.inUse && sh.model >= 0) g.kit.DeleteModel(sh.model);
+    sh.model = -1;
+    sh.inUse = 0;
+    sh.lifetime = 0;
+    Explode(g, slot, point, sh.charge, CauseCharge);
 }
 
 // The penetration walk through the ship's present blocks. True when the shell is gone.
@@ -261,7 +264,8 @@ void StepShells(Game& g) {
     for (int i = 0; i < ShellSlotCount; ++i) {
         Shell& sh = gun.shells[i];
         if (sh.lifetime == 0) continue;
-        --sh.lifetime;
+        // A followed shell that runs out of time gives the camera back.
+        if (--sh.lifetime == 0 && g.battle.ShellCam == 1 && ShellCamOn(g, i)) EndShellCamera(g);
         Segment seg{{sh.position[0], sh.position[1], sh.position[2]}, {}};
         sh.velocity[0] *= sh.drag;
         sh.velocity[2] *= sh.drag;

@@ -380,22 +380,42 @@ TEST(Gunnery, ShellSlotsRunOutSilently) {
     EXPECT_EQ(gg.ActiveShells(), 0);
 }
 
-TEST(Gunnery, KillCamFollowsThePlayersShellOnlyWhenOn) {
-    for (int killCam : {0, 1}) {
+TEST(Gunnery, KillCamIsOfferedThePlayersShellsOnlyWhenOn) {
+    struct Case {
+        int killCam, slot, shellCam;
+        bool offered;
+    } cases[] = {{1, 0, 0, true}, {0, 0, 0, false}, {1, 1, 0, false}, {1, 0, 1, false}};
+    for (const Case& c : cases) {
         GunGame gg;
         zv::Game& g = gg.g();
-        g.settings.KillCam = killCam;
-        const float eye[3] = {g.battle.camera.eye[0], g.battle.camera.eye[1], g.battle.camera.eye[2]};
-        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+        g.settings.KillCam = c.killCam;
+        g.battle.ShellCam = c.shellCam;
+        int offered = -1;
+        zv::GunneryOf(g).hooks.startShellCamera = [&](zv::Game&, int shell) { offered = shell; };
+        zv::BattleShip& s = gg.Build(c.slot, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
         s.mounts[0].def.Barrels = 1;
-        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, s.mounts[0].model, 0);
-        EXPECT_EQ(g.battle.ShellCam, killCam);
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(g.battle.camera.eye[k], eye[k]);
-        if (killCam) {
-            // The shell ends in the sea; the camera goes back to where it was.
-            zv::RemoveShell(g, g.battle.camera.shellSlot);
-            EXPECT_EQ(g.battle.ShellCam, 0);
-        }
+        zv::FireWeapon(g, c.slot, kAhead, 0.0f, 0, s.mounts[0].model, 0);
+        EXPECT_EQ(offered, c.offered ? 0 : -1);
+    }
+}
+
+TEST(Gunnery, ShellCameraLingersOnAnImpactAndEndsWhenItsShellSplashes) {
+    for (bool impact : {true, false}) {
+        GunGame gg;
+        zv::Game& g = gg.g();
+        gg.Build(1, {{0, 0, 0, zvtest::kHull}}, 0.0f, 500.0f, 0.0f, 1);
+        const float from[3] = {0.0f, impact ? 500.0f : 3.0f, -50.0f};
+        const float v[3] = {0.0f, impact ? 0.0f : 5.0f, 40.0f};
+        gg.PlaceShell(4, 0, from, v, 1, 20.0f, 0);
+        g.battle.camera.eye[0] = 7.0f;
+        g.battle.camera.savedEye[0] = 3.0f;
+        g.battle.camera.shellSlot = 4;
+        g.battle.ShellCam = 1;
+        zv::StepShells(g);
+        EXPECT_EQ(gg.ActiveShells(), 0);
+        EXPECT_EQ(g.battle.ShellCam, impact ? 2 : 0);
+        EXPECT_EQ(g.battle.camera.lingerFrames, impact ? 60 : 0);
+        EXPECT_EQ(g.battle.camera.eye[0], impact ? 7.0f : 3.0f);
     }
 }
 
