@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/headless/headless_backend.h"
 #include "battle/battle.h"
 #include "battle/damage.h"
 #include "battle/damage_fixture.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -537,6 +539,29 @@ TEST(DamageAnimation, ABrokenBlockPlaysItsSecondAnimationBeforeItGoes) {
         EXPECT_EQ(s.lineBlockCount[0][0], 1);
         EXPECT_EQ(d.g().battle.Report.sunkB, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DamageChain, TheExplosionIsHeardAtTheBlock) {
+    DamageGame d;
+    d.hg.dir.Write("exp.wav", MakeWav(0.1));
+    d.g().media.explosionSound = d.hg.kit().LoadSound("exp.wav", true);
+    ASSERT_GE(d.g().media.explosionSound, 0);
+    Target(d, {{0, 5, 1, kDHull}});
+    d.ship(1).position[0] = 100.0f;
+    d.ship(1).position[2] = 200.0f;
+    d.Destroy(1, 0, 5, 1);
+    const auto& backend = static_cast<kit::HeadlessBackend&>(d.hg.kit().GetBackend());
+    EXPECT_FALSE(backend.SoundInfo(d.g().media.explosionSound)->playing);
+    zv::StepChainExplosion(d.g(), 1);
+    const kit::HeadlessBackend::Sound* s = backend.SoundInfo(d.g().media.explosionSound);
+    EXPECT_TRUE(s->playing);
+    EXPECT_FLOAT_EQ(s->x, 100.0f);
+    EXPECT_FLOAT_EQ(s->y, 150.0f);
+    EXPECT_FLOAT_EQ(s->z, 230.0f);
 }
 
 }  // namespace
