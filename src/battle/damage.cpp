@@ -34,7 +34,9 @@ void ClearShellCamMarkHook(Game&, int /*slot*/, int /*l*/, int /*r*/, int /*c*/)
 
 bool IsAttack(int cause) { return cause == CauseCharge || cause == CauseChain || cause == CausePenetration; }
 bool InGrid(int v) { return v >= 0 && v < ShipGrid; }
-int PlayerSide(const Game& g) { return g.ships[g.run.PlayerShipSlot].side; }
+int PlayerSide(const Game& g) {
+    return ShipSlots::Valid(g.run.PlayerShipSlot) ? g.ships[g.run.PlayerShipSlot].side : -1;
+}
 // -1 silent, 0 generic wording, 1 the block's name (any other stored value counts as 1).
 int MessageMode(std::int16_t stored) { return stored == -1 ? -1 : (stored == 0 ? 0 : 1); }
 int Roll(Game& g) { return g.battle.rng.Upto(10); }
@@ -75,6 +77,12 @@ int SelectedAutoItem(Game& g, int quick, int kind) {
     const ItemDef* d = ItemAt(g, q.item);
     if (!d || d->kind != kind || CarriedCount(g.items, q.item) < 1) SelectNext(g, quick, kind);
     return g.mission.quickItems[quick].item;
+}
+
+// An item's seconds as frames; numbers a table should not hold give 0.
+int EffectFrames(double seconds) {
+    const double f = seconds * 60.0;
+    return std::isfinite(f) && f > 0.0 ? static_cast<int>(std::fmin(f, 1e9)) : 0;
 }
 
 void UseOneCarried(Game& g, int item) {
@@ -212,7 +220,7 @@ void ReduceExplosion(Loss& x) {
     x.cell.explosivePower *= kDamageReducingFactor;
     UseOneCarried(x.g, item);
     const ItemDef* d = ItemAt(x.g, item);
-    x.g.items.timed = TimedEffect{kTimedEvasion, static_cast<int>(d->value * 60.0), item};
+    x.g.items.timed = TimedEffect{kTimedEvasion, EffectFrames(d->value), item};
     PostItemUsed(x.g, 1, item);
     SelectNext(x.g, kQuickDamageReducing, kDamageReducingItem);
 }
@@ -290,7 +298,7 @@ void Revive(Loss& x, int item) {
     g.battle.AnchorTimer = 120;
     const ItemDef* d = ItemAt(g, item);
     if (d && std::strcmp(d->itemName, "zu様の御守り") == 0)
-        g.items.timed = TimedEffect{kRevivalItem, static_cast<int>(d->value * 60.0), item};
+        g.items.timed = TimedEffect{kRevivalItem, EffectFrames(d->value), item};
     SelectNext(g, kQuickRevival, kRevivalItem);
 }
 

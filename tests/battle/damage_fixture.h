@@ -54,7 +54,8 @@ inline const char* kDamageBlocks =
 inline const char* kDamageItems =
     "Item,Gold,Media\\i.png,2,money,500,gold,0\r\n"
     "Item,防爆隔壁材,Media\\i.png,6,d,20,def,0\r\n"
-    "Item,救命浮環,Media\\i.png,7,d,0,def,1\r\n";
+    "Item,救命浮環,Media\\i.png,7,d,0,def,1\r\n"
+    "Item,zu様の御守り,Media\\i.png,7,d,30,def,1\r\n";
 
 struct Block {
     int l, r, c, type;

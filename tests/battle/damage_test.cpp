@@ -565,3 +565,26 @@ TEST(DamageChain, TheExplosionIsHeardAtTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamageItems, TheCharmAlsoStartsItsTimedEffect) {
+    for (const char* name : {"zu様の御守り", "救命浮環"}) {
+        SCOPED_TRACE(name);
+        DamageGame d;
+        d.Build(0, 0, {{0, 0, 0, kDBridge}, {0, 0, 1, kDHull}});
+        d.Carry(name, 1);
+        const int item = zv::FindItem(d.g().items, name);
+        EXPECT_EQ(d.Destroy(0, 0, 0, 0), 0);
+        const zv::TimedEffect& t = d.g().items.timed;
+        if (item == zv::FindItem(d.g().items, "zu様の御守り")) {
+            EXPECT_EQ(t.kind, 7);
+            EXPECT_EQ(t.framesLeft, 30 * 60);
+            EXPECT_EQ(t.item, item);
+        } else {
+            EXPECT_EQ(t.framesLeft, 0);
+        }
+    }
+}
+
+}  // namespace
