@@ -166,7 +166,10 @@ void LaunchShell(Game& g, int slot, int weapon, int index, float a, float b, int
     g.kit.SetModelPosition(sh.model, {sh.position[0], sh.position[1], sh.position[2]});
     g.kit.SetModelRotation(sh.model, {0.0f, sh.yaw, 0.0f});
     if (m.def.ModeA != 0) {
-        if (m.def.ShotCount == 0.0f) PlayAt(g, m.fireSounds[0], from.x, from.y, from.z);
+        if (m.def.ShotCount == 0.0f) {
+            const kit::Vec3 at = g.kit.ModelPosition(turretModel);
+            PlayAt(g, m.fireSounds[0], at.x, at.y, at.z);
+        }
         if (m.def.ModeA == 1) m.def.ShotCount += 1.0f;
     } else {
         PlayAt(g, m.fireSounds[barrel], from.x, from.y, from.z);

@@ -47,7 +47,13 @@ void Effect(Game& g, int effect, const float at[3]) {
     if (gun.hooks.effect) gun.hooks.effect(g, effect, at);
 }
 
+// The two water effects; the splash (effect 0) brings its own sound. Until the effects are wired
+// in, the splash sound plays here.
 void WaterEffects(Game& g, const float at[3]) {
+    if (!GunneryOf(g).hooks.effect) {
+        PlayAt(g, g.media.splashSound, at[0], at[1], at[2]);
+        return;
+    }
     Effect(g, 0, at);
     Effect(g, 1, at);
 }
@@ -281,7 +287,6 @@ void StepShells(Game& g) {
                 sh.position[1] = 5.0f;
                 sh.splashed = 1;
                 WaterEffects(g, sh.position);
-                PlayAt(g, g.media.splashSound, sh.position[0], sh.position[1], sh.position[2]);
             }
             if (sh.position[1] < -30.0f) {
                 RemoveShell(g, i);
@@ -290,7 +295,6 @@ void StepShells(Game& g) {
         } else if (sh.position[1] <= 0.0f) {
             sh.position[1] = 5.0f;
             WaterEffects(g, sh.position);
-            PlayAt(g, g.media.splashSound, sh.position[0], sh.position[1], sh.position[2]);
             RemoveShell(g, i);
             continue;
         }

@@ -50,6 +50,8 @@ public:
         dir.Write("Media/bridge.mqo", BoxMqo({-15, -15, -15}, {15, 15, 15}));
         dir.Write("Media/shell.mqo", BoxMqo({-2, -1, -1}, {2, 1, 1}));
         dir.Write("Media/gun.mqo", TurretMqo());
+        dir.Write("Media/fire.wav", MakeWav(0.1));
+        dir.Write("Media/hit.wav", MakeWav(0.1));
         zv::Game& game = g();
         zv::ParseBlockList(BattleBlockList(), game.tables.blocks, &kit());
         zv::ParseCannonList(kCannonList, game.tables.cannons, &kit());

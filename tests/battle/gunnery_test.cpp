@@ -598,3 +598,47 @@ TEST(Gunnery, AimAnglesPointFromTheWeaponsBlockToTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Gunnery, FireSoundPerBarrelOrOncePerBurst) {
+    struct Case {
+        int modeA;
+        int plays;
+    } cases[] = {{0, 3}, {1, 1}, {2, 3}};  // mode 2 never counts its shots
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modeA);
+        GunGame gg;
+        zv::Game& g = gg.g();
+        g.settings.KillCam = 0;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+        zv::WeaponMount& m = s.mounts[0];
+        ASSERT_GE(m.fireSounds[2], 0);
+        m.def.ModeA = c.modeA;
+        m.reloadCounter = m.def.ReloadFrames;
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, m.model, 0);
+        for (int f = 0; f < 12; ++f) zv::StepWeapons(g, 0);
+        int plays = 0;
+        for (int b = 0; b < 3; ++b) plays += gg.Plays(m.fireSounds[b]);
+        EXPECT_EQ(plays, c.plays);
+        if (c.modeA == 0)
+            for (int b = 0; b < 3; ++b) EXPECT_EQ(gg.Plays(m.fireSounds[b]), 1) << b;
+        // Each shell carries its barrel's impact sound.
+        EXPECT_EQ(zv::GunneryOf(g).shells[2].impactSound, m.secondSounds[2]);
+    }
+}
+
+TEST(Gunnery, WithoutEffectsTheSplashSoundStillPlays) {
+    GunGame gg;
+    zv::Game& g = gg.g();
+    zv::GunneryOf(g).hooks.effect = nullptr;
+    g.media.splashSound = g.kit.LoadSound("Media/hit.wav", true);
+    const float from[3] = {0.0f, 3.0f, 0.0f};
+    const float v[3] = {0.0f, 5.0f, 0.0f};
+    gg.PlaceShell(0, 0, from, v, 10, 20.0f, -1);
+    zv::StepShells(g);
+    EXPECT_EQ(gg.ActiveShells(), 0);
+    EXPECT_EQ(gg.Plays(g.media.splashSound), 1);
+}
+
+}  // namespace
