@@ -102,6 +102,16 @@ void PostItemUsed(Game& g, int priority, int item) {
 
 // ---- one destruction ---------------------------------------------------------------------------
 
+int DestroyCell(Game& g, int slot, int l, int r, int c, int noArm, int quiet, int cause, int fromPeer, bool figures);
+
+void RecomputeFigures(Game& g, int slot) {
+    const int current = g.ships.current;
+    g.ships.current = slot;
+    ComputeBounds(g);
+    MarkEnclosed(g);
+    g.ships.current = current;
+}
+
 struct Loss {
     Game& g;
     int slot, l, r, c;
@@ -322,7 +332,7 @@ bool LoseShip(Loss& x) {
                 ShipCell& cell = x.ship.cells[l][r][c];
                 if (cell.present != 1 || cell.animKind == kDestructionAnim) continue;
                 cell.durability = 0;
-                DestroyBlock(g, x.slot, l, r, c, 1, 1, CauseChain, 1);
+                DestroyCell(g, x.slot, l, r, c, 1, 1, CauseChain, 1, false);  // figures once, at the end
             }
     RunOut(x);  // animating blocks keep their counts until they end: the ship goes now
     const int roll = Roll(g);
@@ -367,7 +377,7 @@ void HullMessage(Loss& x) {
 }
 
 // Step 16: the block's model and sound go, and the ship's figures follow.
-void Finish(Loss& x) {
+void Finish(Loss& x, bool figures) {
     kit::Kit& kit = x.g.kit;
     ShipCell& cell = x.cell;
     if (cell.animKind != kDestructionAnim) {
@@ -382,16 +392,12 @@ void Finish(Loss& x) {
     }
     if (cell.sound != kit::kInvalid) kit.DeleteSound(cell.sound);
     cell.sound = kit::kInvalid;
-    const int current = x.g.ships.current;
-    x.g.ships.current = x.slot;
-    ComputeBounds(x.g);
-    MarkEnclosed(x.g);
-    x.g.ships.current = current;
+    if (figures) RecomputeFigures(x.g, x.slot);
 }
 
-}  // namespace
-
-int DestroyBlock(Game& g, int slot, int layer, int row, int column, int noArm, int quiet, int cause, int fromPeer) {
+// DestroyBlock; `figures` false leaves the ship's bounds to the caller (the loss of a whole ship).
+int DestroyCell(Game& g, int slot, int layer, int row, int column, int noArm, int quiet, int cause, int fromPeer,
+                bool figures) {
     if (!ShipSlots::Valid(slot) || !InGrid(layer) || !InGrid(row) || !InGrid(column)) return 1;
     BattleShip& ship = g.ships[slot];
     ShipCell& cell = ship.cells[layer][row][column];
@@ -419,8 +425,14 @@ int DestroyBlock(Game& g, int slot, int layer, int row, int column, int noArm, i
     HullMessage(x);
     if (ship.pendingExplosions < 1 && !x.quiet) OnWeaponBlockLost(g, slot);
     RecomputePower(ship);
-    Finish(x);
+    Finish(x, figures);
     return 1;
+}
+
+}  // namespace
+
+int DestroyBlock(Game& g, int slot, int layer, int row, int column, int noArm, int quiet, int cause, int fromPeer) {
+    return DestroyCell(g, slot, layer, row, column, noArm, quiet, cause, fromPeer, true);
 }
 
 void StepDestructionAnimations(Game& g, int slot) {

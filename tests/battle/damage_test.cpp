@@ -588,3 +588,20 @@ TEST(DamageItems, TheCharmAlsoStartsItsTimedEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamageBlock, TheShipsBoundsFollowItsLosses) {
+    DamageGame d;
+    d.Build(0, 0, {{5, 0, 0, kDBridge}});
+    d.Build(1, 1, {{0, 0, 0, kDBridge}, {0, 0, 1, kDHull}, {0, 0, 2, kDHull}});
+    EXPECT_FLOAT_EQ(d.ship(1).centre[2], 30.0f);
+    d.Destroy(1, 0, 0, 2);
+    EXPECT_FLOAT_EQ(d.ship(1).centre[2], 15.0f);
+    EXPECT_GT(d.ship(1).reach, 0.0f);
+    d.Destroy(1, 0, 0, 0);  // the bridge: the whole ship goes
+    EXPECT_FLOAT_EQ(d.ship(1).reach, 0.0f);
+    EXPECT_EQ(d.ship(1).lineBlockCount[0][1], 0);
+}
+
+}  // namespace
