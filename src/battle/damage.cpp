@@ -191,7 +191,8 @@ void TakeOff(Loss& x) {
     x.cell.present = 0;
     if (x.cell.state != kArmed) x.cell.state = kGone;  // a removal keeps a pending explosion
     x.cell.blockKind = 0;
-    // Losing the last flagship block takes its bonus back from the fleet, once.
+    // Losing the last flagship block takes its bonus back from the fleet, once; other losses leave
+    // the bonus alone (applying it again at every loss would compound it).
     if (x.player && x.attack && x.kind == kFlagshipKind && x.def && !HasFlagshipBlock(ship)) {
         const double f = FirstParam(x.def->Params);
         const float factor = static_cast<float>(f < 0.0 ? 0.0 : (f > 2.0 ? 2.0 : f));
@@ -273,7 +274,8 @@ void LoseTurret(Loss& x) {
     if (!x.quiet) OnWeaponBlockLost(x.g, x.slot);
 }
 
-// Step 9. The check value is the output of the engines still on the ship.
+// Step 9. The check value is the output of the engines still on the ship: "half" when it is half the
+// ship's engine output, "silent" when none is left. The drive power keeps the full output.
 void LoseEngine(Loss& x) {
     const BattleShip& ship = x.ship;
     double k = 0.0;

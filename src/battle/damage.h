@@ -16,8 +16,8 @@ enum DamageCause : int {
     CausePenetration = 3,  // a shell's penetration walk
 };
 
-// Destroys the block at (layer, row, column) of ship `slot`. 1 when destroyed, 0 when a protective
-// item saved the ship instead.
+// Destroys the block at (layer, row, column) of ship `slot`. 1 when destroyed (or when the cell holds
+// no block: nothing happens), 0 when a protective item saved the ship instead.
 int DestroyBlock(Game& g, int slot, int layer, int row, int column, int noArm, int quiet, int cause, int fromPeer);
 // The blast of a shell's charge `power` at world point `centre` on ship `slot`.
 void Explode(Game& g, int slot, const float centre[3], float power, int cause);
