@@ -10,6 +10,7 @@
 #include "app/spine.h"
 #include "battle/battle_draw.h"
 #include "battle/camera.h"
+#include "battle/hud.h"
 #include "battle/motion.h"
 #include "campaign/items.h"
 #include "util/cp932.h"
@@ -40,6 +41,7 @@ void CameraModeKeys(Game& g) {
     const int keys[3] = {kit::key::K1, kit::key::K2, kit::key::K3};
     for (int mode = 0; mode < 3; ++mode)
         if (g.keys.Pressed(keys[mode]) && b.CameraMode != mode) SetCameraMode(g, mode);
+    BattleReportKey(g);
 }
 
 // Issues a focus-fire order to every alive computer ship of the player's side; returns how many.
@@ -305,7 +307,7 @@ void StepWorld(Game& g) {
     StepTimeLimit(g);
     StepMessages(g);
     if (b.ResultBannerTimer > 0) --b.ResultBannerTimer;
-    if (b.LabelY < 0) b.LabelY += 2;
+    StepCameraLabel(g);
     FollowCamera(g);
     // Shells fly here once they exist.
     ScrollWater(g);
@@ -334,13 +336,10 @@ void RunBattle(Game& g) {
         }
         ReadKeys(g, g.keys);
         StepWorld(g);
-        if (b.FrameSkipPhase == 0) {
-            DrawBattle(g);
-            MeasureFrame(g, g.kit.NowMs() - started);
-            g.kit.Flip();
-        } else {
-            MeasureFrame(g, g.kit.NowMs() - started);
-        }
+        if (b.FrameSkipPhase == 0) DrawBattle(g);
+        StepPauseMenu(g);  // draws itself on drawn frames only
+        MeasureFrame(g, g.kit.NowMs() - started);
+        if (b.FrameSkipPhase == 0) g.kit.Flip();
         if (g.run.GameState != Sortie && b.EndCountdown <= 0) break;
     }
     for (int& k : g.keys.key) k = 0;

@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/kit/collision.h"
 #include "battle/battle.h"
+#include "battle/hud.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
 
@@ -158,11 +159,7 @@ void DrawBattle(Game& g) {
     DrawShips(g);
     // Shells and effects are drawn here once they exist.
     DrawNamePlates(g);
-    if (g.media.crosshair[0] >= 0 && g.battle.CameraMode == 2) {
-        int w = 0, h = 0;
-        g.kit.ImageSize(g.media.crosshair[0], w, h);
-        g.kit.DrawImage(400 - w / 2, 300 - h / 2, g.media.crosshair[0], true);
-    }
+    DrawHud(g);
     DrawMessageBox(g);
     DrawRemainingTime(g);
     DrawBanner(g);

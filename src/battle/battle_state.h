@@ -17,7 +17,7 @@ struct MessageSlot {
     int replaceable = 0;
 };
 
-struct BattleReport {
+struct ReportCounts {
     int sortiedA = 0;  // ships of the player's side that sortied
     int lostA = 0;
     int metB = 0;      // ships of the other sides met
@@ -82,7 +82,7 @@ struct BattleState {
     int LabelY = 0;
     int labelImage = -1;
     float SkyAngle = 0.0f;     // degrees
-    BattleReport Report;
+    ReportCounts Report;
     char EndScene[260] = "";
     int ended = 0;             // the battle has ended; EndCountdown runs
     std::uint64_t frame = 0;   // world frames since the battle began

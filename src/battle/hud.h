@@ -4,10 +4,6 @@
 
 #include <functional>
 
-// The report counts' record shares its name with BattleReport() below; it is declared first so
-// that the function only hides it where it is named after this header.
-#include "battle/battle_state.h"
-
 namespace zv {
 
 struct Game;

@@ -122,7 +122,7 @@ Json BattleJson(const zv::Game& g, bool withCells) {
     for (const zv::NetSeat& seat : s.seats)
         if (seat.slot >= 0) seats.push_back({{"slot", seat.slot}, {"second", seat.second}, {"name", Utf8(seat.name)}});
     const zv::CapturePoint& c = s.capture;
-    const zv::BattleReport& report = g.battle.Report;
+    const zv::ReportCounts& report = g.battle.Report;
     return {{"missionInfo", InfoJson(m.info)},
             {"ships", ships},
             {"winTable", win},
