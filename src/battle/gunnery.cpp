@@ -197,6 +197,16 @@ void ResetGunnery(Game& g) {
     gun.hooks = hooks;
 }
 
+void ReleaseGunnery(Game& g) {
+    auto& holders = Holders();
+    auto it = holders.find(&g);
+    if (it == holders.end()) return;
+    if (it->second.gunnery && it->second.kit == &g.kit)
+        for (Shell& sh : it->second.gunnery->shells)
+            if (sh.inUse) g.kit.DeleteModel(sh.model);
+    holders.erase(it);
+}
+
 void DrawDispersion(Game& g, float spread) {
     float* d = GunneryOf(g).dispersion;
     for (int axis : {2, 1, 0}) {

@@ -66,8 +66,10 @@ struct Gunnery {
 
 // The gunnery record of a game (made on first use).
 Gunnery& GunneryOf(Game& g);
-// Frees every shell model and clears the shells and counters (a new battle).
+// Frees every shell model and clears the shells and counters (a new battle); the hooks stay.
 void ResetGunnery(Game& g);
+// Frees the shell models and forgets the game's gunnery record, hooks included (a game that ends).
+void ReleaseGunnery(Game& g);
 
 // Draws the dispersion of the next shot from the world's generator (z, y, x) for `spread`.
 void DrawDispersion(Game& g, float spread);

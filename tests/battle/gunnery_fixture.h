@@ -55,7 +55,7 @@ public:
         zv::Game& game = g();
         zv::ParseBlockList(BattleBlockList(), game.tables.blocks, &kit());
         zv::ParseCannonList(kCannonList, game.tables.cannons, &kit());
-        zv::ResetGunnery(game);
+        zv::ReleaseGunnery(game);
         zv::GunneryOf(game).hooks.effect = [this](zv::Game&, int effect, const float at[3]) {
             EffectCall e;
             e.effect = effect;
@@ -63,7 +63,7 @@ public:
             effects.push_back(e);
         };
     }
-    ~GunGame() { zv::ResetGunnery(g()); }
+    ~GunGame() { zv::ReleaseGunnery(g()); }
 
     // Builds the cells into `slot` at (x, y, z), heading 0, with an engine and a bridge up at layer 3
     // (out of the way of shells flying at layer 0).
