@@ -10,9 +10,11 @@
 #include "app/spine.h"
 #include "battle/battle_draw.h"
 #include "battle/camera.h"
+#include "battle/damage.h"
 #include "battle/hud.h"
 #include "battle/motion.h"
 #include "campaign/items.h"
+#include "ship/assembly.h"
 #include "util/cp932.h"
 
 namespace zv {
@@ -238,6 +240,22 @@ void EnterBattle(Game& g) {
     b.TargetUnderCrosshair = -1;
 }
 
+// The player's flagship block (kind -4) lends the fleet its factor, between 0 and 2.
+void ApplyFlagship(Game& g) {
+    const BattleShip& ship = g.ships[g.run.PlayerShipSlot];
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int r = 0; r < ShipGrid; ++r)
+            for (int c = 0; c < ShipGrid; ++c) {
+                const ShipCell& cell = ship.cells[l][r][c];
+                if (!cell.present || cell.blockKind != -4) continue;
+                const BlockDef* def = FindBlock(g, cell.blockType);
+                if (!def) continue;
+                const double x = FirstParam(def->Params);
+                ApplyFleetFactor(g, static_cast<float>(x < 0.0 ? 0.0 : x > 2.0 ? 2.0 : x));
+                return;
+            }
+}
+
 void BeginSortie(Game& g) {
     BattleState& b = g.battle;
     const BattleCamera keepCamera = b.camera;
@@ -281,6 +299,7 @@ void BeginSortie(Game& g) {
         BattleShip& ship = g.ships[i];
         if (Alive(ship) && ship.initialBlocks == 0) ship.initialBlocks = ship.liveBlocks;
     }
+    ApplyFlagship(g);
     g.run.GameState = Sortie;
 }
 
@@ -297,9 +316,18 @@ void StepWorld(Game& g) {
     for (int i = 0; i < ShipSlotTotal; ++i) {
         BattleShip& ship = g.ships[i];
         if (!Alive(ship)) continue;
+        if (ship.pendingExplosions > 0) {
+            if (ship.explosionDelay > 0) {
+                --ship.explosionDelay;
+            } else {
+                StepChainExplosion(g, i);
+            }
+            if (!Alive(ship)) continue;
+        }
         if (ship.kind != 1) StepCollisions(g, i);
         StepShake(g, i);
     }
+    for (int i = 0; i < ShipSlotTotal; ++i) StepDestructionAnimations(g, i);
     StepItemEffect(g);
     UpdateCamera(g, b.CameraMode);
     // Computer ships act here (ActAll), once they can.
