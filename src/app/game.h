@@ -11,6 +11,7 @@
 #include "app/screen.h"
 #include "app/settings.h"
 #include "battle/battle_state.h"
+#include "battle/gunnery.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
 #include "data/tables.h"
@@ -100,6 +101,7 @@ struct Game {
     MissionState mission;  // the loaded sea: summary, drops, battle settings, computer-ship records
     Items items;           // the item table, the warehouse and the carried items
     BattleState battle;    // the running battle's values
+    Gunnery gunnery;       // the shells in flight, the next shot's dispersion, the player's aim
     KeyCounters keys;  // held counters of the screen that runs now
     bool quitQuestionOpen = false;
     bool cursorVisible = true;

@@ -77,6 +77,7 @@ void ReleaseAll(Game& g) {
     ReleaseInterfaceAssets(g);
     ReleaseMediaCatalogue(g);
     ReleaseItems(g.kit, g.items);
+    ReleaseGunnery(g);
     ReleaseShips(g);
     ReleaseTables(g.kit, g.tables);
     for (int* font : {&g.fonts.MainFont, &g.fonts.MediumFont, &g.fonts.SmallFont}) {

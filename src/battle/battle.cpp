@@ -11,6 +11,7 @@
 #include "battle/battle_draw.h"
 #include "battle/camera.h"
 #include "battle/damage.h"
+#include "battle/gunnery.h"
 #include "battle/hud.h"
 #include "battle/motion.h"
 #include "campaign/items.h"
@@ -111,6 +112,7 @@ void PlayerCommands(Game& g) {
         (g.keys.Pressed(kit::key::A) || g.keys.Pressed(kit::key::LCONTROL) || g.keys.Pressed(kit::key::RCONTROL)))
         b.SalvoMode = b.SalvoMode ? 0 : 1;
     FocusOrders(g);
+    PlayerGunnery(g);
 }
 
 // Step 13: the running item effect ends.
@@ -175,8 +177,7 @@ void MeasureFrame(Game& g, int ms) {
 }  // namespace
 
 int MuzzleBlocked(Game& g, int weapon, int layer, int row, int column) {
-    (void)g, (void)weapon, (void)layer, (void)row, (void)column;
-    return 0;
+    return MuzzleLineBlocked(g, weapon, layer, row, column);
 }
 
 int PickTarget(Game& g) {
@@ -299,6 +300,7 @@ void BeginSortie(Game& g) {
         BattleShip& ship = g.ships[i];
         if (Alive(ship) && ship.initialBlocks == 0) ship.initialBlocks = ship.liveBlocks;
     }
+    ResetGunnery(g);
     ApplyFlagship(g);
     g.run.GameState = Sortie;
 }
@@ -308,7 +310,8 @@ void StepWorld(Game& g) {
     ++b.frame;
     b.TargetUnderCrosshair = PickTarget(g);
     CameraModeKeys(g);
-    // Moving parts and the weapons' counters come with the gunnery.
+    // Moving parts of the player's ship run here once they exist.
+    StepWeapons(g, g.run.PlayerShipSlot);
     StepDrive(g, g.run.PlayerShipSlot);
     PlayerCommands(g);
     // Computer ships decide here (DecideAll), once they can.
@@ -337,7 +340,7 @@ void StepWorld(Game& g) {
     if (b.ResultBannerTimer > 0) --b.ResultBannerTimer;
     StepCameraLabel(g);
     FollowCamera(g);
-    // Shells fly here once they exist.
+    StepShells(g);
     ScrollWater(g);
     if (g.run.GameState != Sortie && b.EndCountdown > 0) --b.EndCountdown;
 }

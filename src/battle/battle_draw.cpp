@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/kit/collision.h"
 #include "battle/battle.h"
+#include "battle/gunnery.h"
 #include "battle/hud.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
@@ -157,6 +158,7 @@ void DrawBattle(Game& g) {
     g.kit.Clear();
     DrawSea(g);
     DrawShips(g);
+    DrawShells(g);
     // Shells and effects are drawn here once they exist.
     DrawNamePlates(g);
     DrawHud(g);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "app/game.h"
 #include "app/media_catalogue.h"
@@ -13,17 +12,6 @@
 
 namespace zv {
 namespace {
-
-struct GunneryHolder {
-    kit::Kit* kit = nullptr;
-    std::unique_ptr<Gunnery> gunnery;
-};
-
-// One record per game; a game at the address of an earlier one on another kit starts afresh.
-std::map<const Game*, GunneryHolder>& Holders() {
-    static std::map<const Game*, GunneryHolder> holders;
-    return holders;
-}
 
 bool Usable(const BattleShip& s, int weapon) { return s.weaponLayer[weapon] >= 0; }
 
@@ -179,14 +167,7 @@ void LaunchShell(Game& g, int slot, int weapon, int index, float a, float b, int
 
 }  // namespace
 
-Gunnery& GunneryOf(Game& g) {
-    GunneryHolder& h = Holders()[&g];
-    if (!h.gunnery || h.kit != &g.kit) {
-        h.gunnery = std::make_unique<Gunnery>();
-        h.kit = &g.kit;
-    }
-    return *h.gunnery;
-}
+Gunnery& GunneryOf(Game& g) { return g.gunnery; }
 
 void ResetGunnery(Game& g) {
     Gunnery& gun = GunneryOf(g);
@@ -198,13 +179,9 @@ void ResetGunnery(Game& g) {
 }
 
 void ReleaseGunnery(Game& g) {
-    auto& holders = Holders();
-    auto it = holders.find(&g);
-    if (it == holders.end()) return;
-    if (it->second.gunnery && it->second.kit == &g.kit)
-        for (Shell& sh : it->second.gunnery->shells)
-            if (sh.inUse) g.kit.DeleteModel(sh.model);
-    holders.erase(it);
+    for (Shell& sh : g.gunnery.shells)
+        if (sh.inUse) g.kit.DeleteModel(sh.model);
+    g.gunnery = Gunnery{};
 }
 
 void DrawDispersion(Game& g, float spread) {

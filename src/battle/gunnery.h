@@ -64,11 +64,11 @@ struct Gunnery {
     GunneryHooks hooks;
 };
 
-// The gunnery record of a game (made on first use).
+// The gunnery record of a game.
 Gunnery& GunneryOf(Game& g);
 // Frees every shell model and clears the shells and counters (a new battle); the hooks stay.
 void ResetGunnery(Game& g);
-// Frees the shell models and forgets the game's gunnery record, hooks included (a game that ends).
+// Frees the shell models and clears the record, hooks included (a game that ends).
 void ReleaseGunnery(Game& g);
 
 // Draws the dispersion of the next shot from the world's generator (z, y, x) for `spread`.
