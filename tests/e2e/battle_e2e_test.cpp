@@ -40,7 +40,8 @@ TEST(EndToEndBattle, TheDuelShowsSkySeaShipsAndNamePlates) {
     for (const std::string& path : {start, driven}) {
         Shot shot(path);
         ASSERT_NE(shot.surface, nullptr) << path;
-        EXPECT_GT(shot.Count(0, 0, 800, 120, SkyLike), 800 * 120 * 9 / 10) << path << ": sky on top";
+        // Beside the compass and below the camera-mode label.
+        EXPECT_GT(shot.Count(150, 70, 800, 150, SkyLike), 650 * 80 * 9 / 10) << path << ": sky on top";
         EXPECT_GT(shot.Count(0, 500, 800, 600, SeaLike), 800 * 100 * 9 / 10) << path << ": sea below";
         EXPECT_GT(shot.Count(0, 0, 800, 600, PlateNavy), 2000) << path << ": a name plate";
         EXPECT_GT(shot.Count(200, 150, 600, 450, HullGrey), 150) << path << ": grey hulls in view";
