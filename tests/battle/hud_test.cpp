@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/motion_fixture.h"
 #include "app/game.h"
 #include "app/game/headless_game.h"
 #include "app/kit/headless/headless_backend.h"
@@ -24,14 +25,7 @@ using Op = kit::HeadlessBackend::DrawOp;
 using zvtest::Tap;
 using zvtest::U8;
 
-class CountingBackend : public kit::HeadlessBackend {
-public:
-    void PlaySound(int sound, bool loop, bool fromStart) override {
-        ++plays[sound];
-        kit::HeadlessBackend::PlaySound(sound, loop, fromStart);
-    }
-    std::map<int, int> plays;
-};
+using zvtest::CountingBackend;
 
 // A battle's overlay inputs on the headless kit: images of the real sizes, the two interface
 // sounds, and a player's ship with three weapons (reload 60 frames).
