@@ -287,7 +287,7 @@ void BeginSortie(Game& g) {
         c.eye[0] = cx - std::sin(h) * 420.0f;
         c.eye[1] = player.position[1] + player.centre[1] + 160.0f;
         c.eye[2] = cz - std::cos(h) * 420.0f;
-        c.yaw = 1.5707964f - h;
+        c.yaw = 1.5707964f + h;  // the view runs along (-cos yaw, sin yaw): the ship's (sin h, cos h)
         c.pitch = 0.25f;
     }
     for (int k = 0; k < 3; ++k) {

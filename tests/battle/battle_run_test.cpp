@@ -89,6 +89,27 @@ TEST(BattleRun, ATimeLimitEndsTheBattleWithItsScene) {
     EXPECT_GE(g.battle.frame, 60u + 61u) << "the end countdown ran before the loop returned";
 }
 
+TEST(BattleRun, WithoutASetCameraTheViewLooksAlongThePlayersHeading) {
+    for (const char* heading : {"0", "90", "-135"}) {
+        SeaGame sea;
+        zv::Game& g = sea.g();
+        std::vector<std::string> lines;
+        for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0, {std::string("@RotShip16,0,") + heading + ",0"}))
+            lines.push_back(l);
+        sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + Lines(lines));
+        ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+        zv::EnterBattle(g);  // centres the mouse
+        zv::StepWorld(g);
+        const zv::BattleShip& p = g.ships[0];
+        const float h = p.rotation[1];
+        const kit::Vec3 eye = g.kit.CameraEye(), at = g.kit.CameraTarget();
+        const float dx = at.x - eye.x, dz = at.z - eye.z, len = std::hypot(dx, dz);
+        ASSERT_GT(len, 0.0f);
+        EXPECT_NEAR(dx / len, std::sin(h), 0.01f) << heading;
+        EXPECT_NEAR(dz / len, std::cos(h), 0.01f) << heading;
+    }
+}
+
 TEST(BattleRun, AFileWithoutShipsIsRefused) {
     SeaGame sea("40 key RETURN down\n41 key RETURN up\n80 key RETURN down\n81 key RETURN up\n");
     zv::Game& g = sea.g();
