@@ -9,13 +9,13 @@ namespace media {
 namespace models {
 
 int Mat(Document& doc, Paint paint) {
-    struct Spec {
+    struct Swatch {
         const char* name;
         mqo::Colour col;
         float emi, spc, power;
         const char* tex;
     };
-    static const Spec specs[] = {
+    static const Swatch swatches[] = {
         {"hull", {0.50f, 0.53f, 0.56f, 1}, 0.05f, 0.10f, 8, nullptr},
         {"hull_light", {0.66f, 0.68f, 0.70f, 1}, 0.05f, 0.10f, 8, nullptr},
         {"armour", {0.36f, 0.38f, 0.41f, 1}, 0.05f, 0.15f, 10, "Tex/steel.png"},
@@ -37,7 +37,7 @@ int Mat(Document& doc, Paint paint) {
         {"navy", {0.12f, 0.15f, 0.28f, 1}, 0.05f, 0.05f, 5, nullptr},
         {"khaki", {0.55f, 0.50f, 0.35f, 1}, 0.05f, 0.05f, 5, nullptr},
     };
-    const Spec& s = specs[static_cast<int>(paint)];
+    const Swatch& s = swatches[static_cast<int>(paint)];
     for (std::size_t i = 0; i < doc.materials.size(); ++i) {
         if (doc.materials[i].name == s.name) return static_cast<int>(i);
     }

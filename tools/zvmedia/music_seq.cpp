@@ -252,17 +252,17 @@ Stereo Song::Render(double reverbSize, double damping, float wet) const {
     if (length == 0) return mix;
     for (std::size_t e = 0; e < events_.size(); ++e) {
         const Event& ev = events_[e];
-        NoteSpec spec;
-        spec.hz = MidiHz(ev.midi);
-        spec.gate = ev.beats * secondsPerBeat;
-        spec.velocity = ev.velocity;
-        spec.param = ev.param;
-        spec.seed = seed_ * 1000003ull + e;
+        NotePlay play;
+        play.hz = MidiHz(ev.midi);
+        play.gate = ev.beats * secondsPerBeat;
+        play.velocity = ev.velocity;
+        play.param = ev.param;
+        play.seed = seed_ * 1000003ull + e;
         // A player's hands are never exactly on the grid.
         const bool chip = ev.voice == Voice::ChipPulse || ev.voice == Voice::ChipTriangle || ev.voice == Voice::ChipNoise;
-        const double start = ev.beat * secondsPerBeat + (chip ? 0.0 : Jitter(spec.seed, 0.003));
-        spec.velocity = std::clamp(spec.velocity * (1.0f + (chip ? 0.0f : Jitter(spec.seed + 7, 0.05))), 0.0f, 1.0f);
-        const Mono note = RenderVoice(ev.voice, spec);
+        const double start = ev.beat * secondsPerBeat + (chip ? 0.0 : Jitter(play.seed, 0.003));
+        play.velocity = std::clamp(play.velocity * (1.0f + (chip ? 0.0f : Jitter(play.seed + 7, 0.05))), 0.0f, 1.0f);
+        const Mono note = RenderVoice(ev.voice, play);
         const double angle = (std::clamp(ev.pan, -1.0f, 1.0f) + 1.0) * kPi / 4.0;
         const float gl = static_cast<float>(std::cos(angle)), gr = static_cast<float>(std::sin(angle));
         const long long at = std::llround(start * kRate);

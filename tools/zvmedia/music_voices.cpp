@@ -17,7 +17,7 @@ double Vibrato(double t, double rate, double depth, double delay) {
     return 1.0 + depth * fade * std::sin(kTwoPi * rate * t);
 }
 
-Mono Brass(const NoteSpec& n) {
+Mono Brass(const NotePlay& n) {
     const double len = n.gate + ReleaseOf(Voice::Brass);
     Mono out(Samples(len));
     Osc a, b, c;
@@ -43,7 +43,7 @@ Mono Brass(const NoteSpec& n) {
     return out;
 }
 
-Mono Bowed(const NoteSpec& n, double attack, double release, int voices, double brightness) {
+Mono Bowed(const NotePlay& n, double attack, double release, int voices, double brightness) {
     const double len = n.gate + release * 4.0;
     Mono out(Samples(len));
     Osc osc[6];
@@ -72,7 +72,7 @@ Mono Bowed(const NoteSpec& n, double attack, double release, int voices, double 
     return out;
 }
 
-Mono Pluck(const NoteSpec& n) {
+Mono Pluck(const NotePlay& n) {
     const double len = std::min(n.gate + 1.2, 3.0);
     std::vector<Mode> partials;
     for (int h = 1; h <= 12 && n.hz * h < 12000.0; ++h) {
@@ -89,7 +89,7 @@ Mono Pluck(const NoteSpec& n) {
     return out;
 }
 
-Mono Fm(const NoteSpec& n, double ratio, double index, double indexTau, double tau) {
+Mono Fm(const NotePlay& n, double ratio, double index, double indexTau, double tau) {
     const double len = n.gate + ReleaseOf(Voice::EPiano);
     Mono out(Samples(len));
     double pc = 0.0, pm = 0.0;
@@ -106,7 +106,7 @@ Mono Fm(const NoteSpec& n, double ratio, double index, double indexTau, double t
     return out;
 }
 
-Mono Flute(const NoteSpec& n) {
+Mono Flute(const NotePlay& n) {
     Rng rng(n.seed);
     const double len = n.gate + ReleaseOf(Voice::Flute);
     Mono out(Samples(len));
@@ -128,7 +128,7 @@ Mono Flute(const NoteSpec& n) {
     return out;
 }
 
-Mono Bass(const NoteSpec& n) {
+Mono Bass(const NotePlay& n) {
     const double len = n.gate + ReleaseOf(Voice::Bass);
     Mono out(Samples(len));
     Osc saw, sub;
@@ -146,7 +146,7 @@ Mono Bass(const NoteSpec& n) {
     return out;
 }
 
-Mono Choir(const NoteSpec& n) {
+Mono Choir(const NotePlay& n) {
     Rng rng(n.seed);
     const double len = n.gate + ReleaseOf(Voice::Choir);
     Mono out(Samples(len));
@@ -171,7 +171,7 @@ Mono Choir(const NoteSpec& n) {
     return out;
 }
 
-Mono RenderRaw(Voice voice, const NoteSpec& n);
+Mono RenderRaw(Voice voice, const NotePlay& n);
 
 }  // namespace
 
@@ -191,7 +191,7 @@ double ReleaseOf(Voice voice) {
     }
 }
 
-Mono RenderVoice(Voice voice, const NoteSpec& n) {
+Mono RenderVoice(Voice voice, const NotePlay& n) {
     Mono out = RenderRaw(voice, n);
     // Drums and chip voices scale their own strokes; the others play as loud as they are struck.
     const bool ownLevel = voice == Voice::Timpani || voice == Voice::Snare || voice == Voice::Kick ||
@@ -204,7 +204,7 @@ Mono RenderVoice(Voice voice, const NoteSpec& n) {
 
 namespace {
 
-Mono RenderRaw(Voice voice, const NoteSpec& n) {
+Mono RenderRaw(Voice voice, const NotePlay& n) {
     Rng rng(n.seed);
     const float v = n.velocity;
     switch (voice) {

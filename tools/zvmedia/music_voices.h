@@ -28,7 +28,7 @@ enum class Voice {
     ChipNoise,    // param > 0: long
 };
 
-struct NoteSpec {
+struct NotePlay {
     double hz = 440.0;
     double gate = 0.5;     // seconds held
     float velocity = 0.8f; // 0..1: loudness, and brightness for some
@@ -36,7 +36,7 @@ struct NoteSpec {
     std::uint64_t seed = 1;
 };
 
-Mono RenderVoice(Voice voice, const NoteSpec& note);
+Mono RenderVoice(Voice voice, const NotePlay& note);
 // How long a voice may ring after its gate ends, in seconds.
 double ReleaseOf(Voice voice);
 

@@ -101,14 +101,14 @@ Stereo BattleCall(std::uint64_t seed) {
     const double beat = 0.19;
     Mono out(Samples(6 * beat + 0.6), 0.0f);
     for (const Call& c : kCall) {
-        NoteSpec n;
+        NotePlay n;
         n.hz = MidiHz(c.midi);
         n.gate = c.beats * beat * 0.85;
         n.velocity = 0.9f;
         n.seed = seed;
         MixInto(out, RenderVoice(Voice::Brass, n), Samples(c.beat * beat));
     }
-    NoteSpec drum;
+    NotePlay drum;
     drum.hz = MidiHz(43);
     drum.velocity = 0.8f;
     Mono timpani = RenderVoice(Voice::Timpani, drum);
