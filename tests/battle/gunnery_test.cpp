@@ -11,6 +11,18 @@
 
 namespace {
 
+// Six hull blocks in a row along z, 500 units up: a target for the penetration walk.
+zv::BattleShip& HullLine(zvtest::GunGame& gg) {
+    return gg.Build(0,
+                    {{0, 0, 0, zvtest::kHull},
+                     {0, 0, 1, zvtest::kHull},
+                     {0, 0, 2, zvtest::kHull},
+                     {0, 0, 3, zvtest::kHull},
+                     {0, 0, 4, zvtest::kHull},
+                     {0, 0, 5, zvtest::kHull}},
+                    0.0f, 500.0f, 0.0f);
+}
+
 using zvtest::Cell;
 using zvtest::GunGame;
 
@@ -252,14 +264,7 @@ TEST(Gunnery, PenetrationWalkSpendsDurabilityAndStopsInTheRightBlock) {
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.penetration);
         GunGame gg;
-        zv::BattleShip& s = gg.Build(0,
-                                     {{0, 0, 0, zvtest::kHull},
-                                      {0, 0, 1, zvtest::kHull},
-                                      {0, 0, 2, zvtest::kHull},
-                                      {0, 0, 3, zvtest::kHull},
-                                      {0, 0, 4, zvtest::kHull},
-                                      {0, 0, 5, zvtest::kHull}},
-                                     0.0f, 500.0f, 0.0f);
+        zv::BattleShip& s = HullLine(gg);
         ASSERT_EQ(s.cells[0][0][0].durability, 10);
         const float from[3] = {0.0f, 500.0f, -100.0f};
         const float v[3] = {0.0f, 0.0f, 200.0f};
@@ -462,14 +467,7 @@ namespace {
 
 TEST(Gunnery, SmallChargeClearsAndDestroysBlocksOneAfterAnotherUntilPenetrationIsSpent) {
     GunGame gg;
-    zv::BattleShip& s = gg.Build(0,
-                                 {{0, 0, 0, zvtest::kHull},
-                                  {0, 0, 1, zvtest::kHull},
-                                  {0, 0, 2, zvtest::kHull},
-                                  {0, 0, 3, zvtest::kHull},
-                                  {0, 0, 4, zvtest::kHull},
-                                  {0, 0, 5, zvtest::kHull}},
-                                 0.0f, 500.0f, 0.0f);
+    zv::BattleShip& s = HullLine(gg);
     const float from[3] = {0.0f, 500.0f, -45.0f};
     const float v[3] = {0.0f, 0.0f, 20.0f};
     gg.PlaceShell(0, 0, from, v, 25, 5.0f, -1);
