@@ -139,5 +139,6 @@ if(ZV_TESTS)
                    -DIN=${CMAKE_SOURCE_DIR}/tests/content/fixtures/not_cp932.txt
                    -DOUT=${CMAKE_BINARY_DIR}/content_check/not_cp932.txt -P ${ZV_CONTENT_SCRIPT})
   set_tests_properties(content_text_refuses_characters_cp932_lacks PROPERTIES
-                       PASS_REGULAR_EXPRESSION "not_cp932\\.txt:2: a character that CP932")
+                       # CMake wraps long messages, so any run of blanks may be a line break.
+                       PASS_REGULAR_EXPRESSION "not_cp932\\.txt:2:[ \n]+a[ \n]+character[ \n]+that[ \n]+CP932")
 endif()
