@@ -1,5 +1,5 @@
 // The battle camera: mouse look, the free camera, the walking camera that stands on ships, the
-// ship camera's share, the kit view and the sound listener.
+// ship camera's share, the shell camera's ride and linger, the kit view and the sound listener.
 #include "battle/camera.h"
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "app/kit/collision.h"
 #include "app/kit/keys.h"
+#include "battle/gunnery.h"
 
 namespace zv {
 namespace {
@@ -188,11 +189,25 @@ void WalkingCamera(Game& g) {
     }
 }
 
+// The shell camera rides with its shell: the eye at the shell's place before its last move plus the
+// offset, looking the way the shell flies. A shell that has stopped holds the eye where it stopped.
+void FollowShell(Game& g) {
+    BattleCamera& c = g.battle.camera;
+    if (g.battle.ShellCam == 0 || c.shellSlot < 0 || c.shellSlot >= ShellSlotCount) return;
+    const Shell& sh = g.gunnery.shells[c.shellSlot];
+    // The last move added (vx, -(vy - gravity), vz) (velocity as it is now, after drag).
+    const float previous[3] = {sh.position[0] - sh.velocity[0], sh.position[1] + sh.velocity[1] - sh.gravity,
+                               sh.position[2] - sh.velocity[2]};
+    for (int k = 0; k < 3; ++k) c.eye[k] = previous[k] + c.shellOffset[k];
+    c.yaw = sh.yaw;
+}
+
 }  // namespace
 
 void UpdateCamera(Game& g, int cameraMode) {
     BattleState& b = g.battle;
     if (b.MenuOpen > 0) {
+        FollowShell(g);
         ApplyView(g);
         return;
     }
@@ -203,6 +218,8 @@ void UpdateCamera(Game& g, int cameraMode) {
         if (cameraMode == 0 || cameraMode == 1) FreeMove(g, cameraMode);
         if (cameraMode == 0) FreeCamera(g);
         if (cameraMode == 1) WalkingCamera(g);
+    } else {
+        FollowShell(g);
     }
     ApplyView(g);
 }
@@ -292,6 +309,11 @@ void EndShellCamera(Game& g) {
     c.shellSlot = -1;
     c.lingerFrames = 0;
     g.battle.ShellCam = 0;
+}
+
+void StepShellCameraLinger(Game& g) {
+    if (g.battle.ShellCam != 2) return;
+    if (--g.battle.camera.lingerFrames <= 0) EndShellCamera(g);
 }
 
 }  // namespace zv

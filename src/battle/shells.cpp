@@ -1,6 +1,8 @@
 // Shell flight: drag and gravity, the sea and the land, the nearest ship, the penetration walk
-// through its blocks, impacts handed to the damage model, and deflection by kind -2 blocks.
+// through its blocks, impacts handed to the damage model, and deflection by kind -2 blocks. The same
+// flight runs ahead of time, without side effects, for the shell camera.
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "app/game.h"
@@ -9,6 +11,7 @@
 #include "battle/damage.h"
 #include "battle/gunnery.h"
 #include "battle/motion.h"
+#include "battle/shell_camera.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
 
@@ -42,7 +45,7 @@ float SegmentDistance2(const Segment& seg, const float p[3]) {
     return out;
 }
 
-void Effect(Game& g, int effect, const float at[3]) {
+void ShellEffect(Game& g, int effect, const float at[3]) {
     Gunnery& gun = GunneryOf(g);
     if (gun.hooks.effect) gun.hooks.effect(g, effect, at);
 }
@@ -54,8 +57,8 @@ void WaterEffects(Game& g, const float at[3]) {
         PlayAt(g, g.media.splashSound, at[0], at[1], at[2]);
         return;
     }
-    Effect(g, 0, at);
-    Effect(g, 1, at);
+    ShellEffect(g, 0, at);
+    ShellEffect(g, 1, at);
 }
 
 int Behaviour(const Game& g, int slot) { return ShipSlots::Valid(slot) ? g.mission.ai[slot].behaviour : 0; }
@@ -64,15 +67,28 @@ bool ShellCamOn(const Game& g, int index) {
     return g.battle.ShellCam != 0 && g.battle.camera.shellSlot == index;
 }
 
+// Where the ships are for a shell's flight: the live ships, or the positions the computer ships have
+// reached in the look-ahead. Everything else (blocks, centres, sides) is read from the live ships.
+struct ShipView {
+    const Game& g;
+    const float (*moved)[3] = nullptr;  // per slot; nullptr: the live positions
+    int anchorTimer = 0;                // the player's anchor turn: the ship cannot be hit
+
+    const float* Position(int slot) const { return moved ? moved[slot] : g.ships[slot].position; }
+};
+
+ShipView LiveView(const Game& g) { return ShipView{g, nullptr, g.battle.AnchorTimer}; }
+
 // The ship whose centre is nearest to the segment among the alive ships; -1 when none is nearer
 // than 9999.
-int NearestShip(const Game& g, const Segment& seg, float& distance) {
+int NearestShip(const ShipView& view, const Segment& seg, float& distance) {
     int best = -1;
     float bestD = 9999.0f;
     for (int i = 0; i < ShipSlotTotal; ++i) {
-        const BattleShip& s = g.ships[i];
+        const BattleShip& s = view.g.ships[i];
         if (!Alive(s)) continue;
-        const float c[3] = {s.position[0] + s.centre[0], s.position[1] + s.centre[1], s.position[2] + s.centre[2]};
+        const float* p = view.Position(i);
+        const float c[3] = {p[0] + s.centre[0], p[1] + s.centre[1], p[2] + s.centre[2]};
         const float d = std::sqrt(SegmentDistance2(seg, c));
         if (d < bestD) {
             bestD = d;
@@ -81,6 +97,94 @@ int NearestShip(const Game& g, const Segment& seg, float& distance) {
     }
     distance = bestD;
     return best;
+}
+
+// One frame of drag, gravity and motion; `seg` runs from where the shell was to where it is.
+void MoveShell(Shell& sh, Segment& seg) {
+    for (int k = 0; k < 3; ++k) seg.a[k] = sh.position[k];
+    sh.velocity[0] *= sh.drag;
+    sh.velocity[2] *= sh.drag;
+    const float f = sh.velocity[1] * sh.drag;
+    sh.position[0] += sh.velocity[0];
+    sh.position[1] -= f;
+    sh.position[2] += sh.velocity[2];
+    sh.velocity[1] = f + sh.gravity;
+    for (int k = 0; k < 3; ++k) seg.b[k] = sh.position[k];
+}
+
+// What the rest of a frame's flight found after the move.
+struct FlightFrame {
+    enum End { Flying, Water, Deep, Land };
+    End end = Flying;
+    bool splash = false;    // a sinking charge touched the water (its first contact)
+    float landPoint[3] = {};
+    int ship = -1;          // the ship whose blocks the segment may touch; -1 none
+};
+
+// The water, the land, the muzzle guard and the nearest ship, for a shell that has just moved. Changes
+// only the shell (height at the water, the splash and muzzle flags).
+FlightFrame FlightAfterMove(const ShipView& view, Shell& sh, const Segment& seg) {
+    const Game& g = view.g;
+    FlightFrame f;
+    if (sh.kind == WeaponDepthCharge) {
+        if (sh.position[1] <= 0.0f && !sh.splashed) {
+            sh.position[1] = 5.0f;
+            sh.splashed = 1;
+            f.splash = true;
+        }
+        if (sh.position[1] < DepthChargeFollowDepth) {
+            f.end = FlightFrame::Deep;
+            return f;
+        }
+    } else if (sh.position[1] <= 0.0f) {
+        sh.position[1] = 5.0f;
+        f.end = FlightFrame::Water;
+        return f;
+    }
+    const int land = g.mission.setup.landModel;
+    if (land >= 0) {
+        const kit::SegmentHit hit =
+            g.kit.CollideSegment(land, {seg.a[0], seg.a[1], seg.a[2]}, {seg.b[0], seg.b[1], seg.b[2]});
+        if (hit.hit) {
+            f.end = FlightFrame::Land;
+            f.landPoint[0] = hit.point.x;
+            f.landPoint[1] = hit.point.y;
+            f.landPoint[2] = hit.point.z;
+            return f;
+        }
+    }
+    if (sh.muzzleGuard) {
+        float d2 = 0.0f;
+        for (int k = 0; k < 3; ++k) d2 += (sh.position[k] - sh.start[k]) * (sh.position[k] - sh.start[k]);
+        if (d2 > MuzzleGuardDistance * MuzzleGuardDistance) sh.muzzleGuard = 0;
+        return f;
+    }
+    float distance = 0.0f;
+    const int ship = NearestShip(view, seg, distance);
+    if (ship < 0 || ship == sh.owner || !(distance < ShellShipRange)) return f;
+    if (ship == g.run.PlayerShipSlot && view.anchorTimer >= 1) return f;
+    f.ship = ship;
+    return f;
+}
+
+// The penetration walk's order: lines with blocks, then layer by layer, column, row. A cell's place
+// in that order is layer * 256 + column * 16 + row. Returns the first present cell at or after
+// `from` whose sphere the segment touches, or -1. A line is tested for blocks when the walk enters it.
+int NextTouchedCell(const BattleShip& s, const float position[3], const Segment& seg, int from) {
+    for (int i = from; i < ShipGrid * ShipGrid * ShipGrid; ++i) {
+        const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
+        if (r == 0 && s.lineBlockCount[l][c] <= 0) {
+            i += 15;
+            continue;
+        }
+        const ShipCell& cell = s.cells[l][r][c];
+        if (cell.present != 1) continue;
+        float at[3];
+        for (int k = 0; k < 3; ++k) at[k] = position[k] + cell.offset[k];
+        if (SegmentDistance2(seg, at) > ShellHitRadius * ShellHitRadius) continue;
+        return i;
+    }
+    return -1;
 }
 
 int RandomKindBlock(Game& g, const BattleShip& s, bool deflector, float out[3], int slot) {
@@ -169,14 +273,14 @@ void Impact(Game& g, int index, int slot, int l, int r, int c, const Segment& se
     if (sh.charge < 10.0f) {
         const BlockDef* def = FindBlock(g, cell.blockType);
         if (def && def->Durability > 9) cell.durability = static_cast<std::int16_t>(cell.durability - sh.charge);
-        Effect(g, 6, at);
+        ShellEffect(g, 6, at);
     } else {
         cell.durability = static_cast<std::int16_t>(cell.durability - sh.charge);
         if (sh.kind == WeaponTorpedo) {
             WaterEffects(g, sh.position);
-            Effect(g, 1, sh.position);
+            ShellEffect(g, 1, sh.position);
         } else {
-            Effect(g, 2, at);
+            ShellEffect(g, 2, at);
         }
         if (Behaviour(g, slot) != ComputerNoShake) {
             StartShake(g, slot, 90);
@@ -209,47 +313,91 @@ bool WalkBlocks(Game& g, int index, int slot, const Segment& seg) {
     Gunnery& gun = GunneryOf(g);
     Shell& sh = gun.shells[index];
     BattleShip& s = g.ships[slot];
-    for (int l = 0; l < ShipGrid; ++l)
-        for (int c = 0; c < ShipGrid; ++c) {
-            if (s.lineBlockCount[l][c] <= 0) continue;
-            for (int r = 0; r < ShipGrid; ++r) {
-                ShipCell& cell = s.cells[l][r][c];
-                if (cell.present != 1) continue;
-                float at[3];
-                CellWorldPosition(g, slot, l, r, c, at);
-                if (SegmentDistance2(seg, at) > ShellHitRadius * ShellHitRadius) continue;
-                if (cell.blockKind == -2 && sh.kind == WeaponDeflected) {
-                    PlayAt(g, g.media.shellSounds[g.battle.cosmetic.Upto(2)], at[0], at[1], at[2]);
-                    Deflect(g, sh, slot, cell);
-                    return false;
-                }
-                sh.penetration = static_cast<std::int16_t>(sh.penetration - cell.durability);
-                if (sh.penetration < 1) {
-                    Impact(g, index, slot, l, r, c, seg);
-                    return true;
-                }
-                if (sh.charge <= 10.0f) cell.durability = 0;
-                if (cell.durability > 0) continue;
-                cell.durability = 0;
-                const float power = cell.explosivePower;
-                const int destroyed = DestroyBlock(g, slot, l, r, c, 0, 0, CausePenetration, 0);
-                if (s.weight <= 0.0f || s.liveBlocks < 1) {
-                    s.weight = 0.0f;
-                    s.pendingExplosions = 0;
-                }
-                if (!sh.impactPlayed) {
-                    PlayAt(g, g.media.hullHitSound, at[0], at[1], at[2]);
-                    sh.impactPlayed = 1;
-                }
-                Effect(g, 6, at);
-                if (ShellCamOn(g, index) && power <= 0.0f) EndShellCamera(g);
-                if (destroyed) {
-                    Explode(g, slot, at, sh.charge, CauseCharge);
-                    return false;
-                }
-            }
+    for (int i = NextTouchedCell(s, s.position, seg, 0); i >= 0; i = NextTouchedCell(s, s.position, seg, i + 1)) {
+        const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
+        ShipCell& cell = s.cells[l][r][c];
+        float at[3];
+        CellWorldPosition(g, slot, l, r, c, at);
+        if (cell.blockKind == -2 && sh.kind == WeaponDeflected) {
+            PlayAt(g, g.media.shellSounds[g.battle.cosmetic.Upto(2)], at[0], at[1], at[2]);
+            Deflect(g, sh, slot, cell);
+            return false;
         }
+        sh.penetration = static_cast<std::int16_t>(sh.penetration - cell.durability);
+        if (sh.penetration < 1) {
+            Impact(g, index, slot, l, r, c, seg);
+            return true;
+        }
+        if (sh.charge <= 10.0f) cell.durability = 0;
+        if (cell.durability > 0) continue;
+        cell.durability = 0;
+        const float power = cell.explosivePower;
+        const int destroyed = DestroyBlock(g, slot, l, r, c, 0, 0, CausePenetration, 0);
+        if (s.weight <= 0.0f || s.liveBlocks < 1) {
+            s.weight = 0.0f;
+            s.pendingExplosions = 0;
+        }
+        if (!sh.impactPlayed) {
+            PlayAt(g, g.media.hullHitSound, at[0], at[1], at[2]);
+            sh.impactPlayed = 1;
+        }
+        ShellEffect(g, 6, at);
+        if (ShellCamOn(g, index) && power <= 0.0f) EndShellCamera(g);
+        if (destroyed) {
+            Explode(g, slot, at, sh.charge, CauseCharge);
+            return false;
+        }
+    }
     return false;
+}
+
+// The look-ahead's walk: the first block that changes anything decides. A block with explosive power
+// is what the camera waits for; stopping in a block without it, or clearing one, would end the camera
+// at once (the live walk ends it there), and a deflection leaves the rest of the flight to chance.
+// Returns 1 follow, 0 do not, -1 the shell flies on.
+int ForecastWalk(const ShipView& view, Shell& sh, int slot, const Segment& seg, ShellForecast& out) {
+    const BattleShip& s = view.g.ships[slot];
+    const float* position = view.Position(slot);
+    for (int i = NextTouchedCell(s, position, seg, 0); i >= 0; i = NextTouchedCell(s, position, seg, i + 1)) {
+        const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
+        const ShipCell& cell = s.cells[l][r][c];
+        out.ship = slot;
+        out.layer = l;
+        out.row = r;
+        out.column = c;
+        if (cell.blockKind == -2 && sh.kind == WeaponDeflected) return 0;
+        sh.penetration = static_cast<std::int16_t>(sh.penetration - cell.durability);
+        if (cell.explosivePower > 0.0f) return 1;
+        if (sh.penetration < 1) return 0;
+        if (sh.charge <= 10.0f || cell.durability <= 0) return 0;
+    }
+    out.ship = out.layer = out.row = out.column = -1;
+    return -1;
+}
+
+// The computer ships' share of the look-ahead: their motion only, on copies of the moving values.
+struct Coasting {
+    float position[ShipSlotTotal][3];
+    float velocity[ShipSlotTotal][3];
+    float thrust[ShipSlotTotal][3];
+    bool moves[ShipSlotTotal];
+};
+
+// The damping and integration of the motion step (drive, rudder and contacts are the computer's
+// choices of later frames, unknown here).
+void Coast(Coasting& w) {
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        if (!w.moves[i]) continue;
+        float* v = w.velocity[i];
+        float* t = w.thrust[i];
+        v[0] *= 0.98f;
+        v[2] *= 0.98f;
+        t[0] *= 0.75f;
+        t[2] *= 0.75f;
+        for (int k = 0; k < 3; ++k) v[k] += t[k];
+        w.position[i][0] += v[0];
+        w.position[i][2] += v[2];
+    }
 }
 
 }  // namespace
@@ -266,62 +414,72 @@ void RemoveShell(Game& g, int index) {
 
 void StepShells(Game& g) {
     Gunnery& gun = GunneryOf(g);
-    const int land = g.mission.setup.landModel;
+    const ShipView view = LiveView(g);
     for (int i = 0; i < ShellSlotCount; ++i) {
         Shell& sh = gun.shells[i];
         if (sh.lifetime == 0) continue;
         // A followed shell that runs out of time gives the camera back.
         if (--sh.lifetime == 0 && g.battle.ShellCam == 1 && ShellCamOn(g, i)) EndShellCamera(g);
-        Segment seg{{sh.position[0], sh.position[1], sh.position[2]}, {}};
-        sh.velocity[0] *= sh.drag;
-        sh.velocity[2] *= sh.drag;
-        const float f = sh.velocity[1] * sh.drag;
-        sh.position[0] += sh.velocity[0];
-        sh.position[1] -= f;
-        sh.position[2] += sh.velocity[2];
-        sh.velocity[1] = f + sh.gravity;
+        Segment seg{};
+        MoveShell(sh, seg);
         g.kit.SetModelPosition(sh.model, {sh.position[0], sh.position[1], sh.position[2]});
-        for (int k = 0; k < 3; ++k) seg.b[k] = sh.position[k];
-        if (sh.kind == WeaponDepthCharge) {
-            if (sh.position[1] <= 0.0f && !sh.splashed) {
-                sh.position[1] = 5.0f;
-                sh.splashed = 1;
-                WaterEffects(g, sh.position);
-            }
-            if (sh.position[1] < -30.0f) {
-                RemoveShell(g, i);
-                continue;
-            }
-        } else if (sh.position[1] <= 0.0f) {
-            sh.position[1] = 5.0f;
-            WaterEffects(g, sh.position);
+        const FlightFrame f = FlightAfterMove(view, sh, seg);
+        if (f.splash) WaterEffects(g, sh.position);
+        if (f.end == FlightFrame::Water) WaterEffects(g, sh.position);
+        if (f.end == FlightFrame::Land) {
+            PlayAt(g, sh.impactSound, sh.position[0], sh.position[1], sh.position[2]);
+            ShellEffect(g, 2, f.landPoint);
+            if (sh.kind == WeaponTorpedo) WaterEffects(g, f.landPoint);
+        }
+        if (f.end != FlightFrame::Flying) {
             RemoveShell(g, i);
             continue;
         }
-        if (land >= 0) {
-            const kit::SegmentHit hit =
-                g.kit.CollideSegment(land, {seg.a[0], seg.a[1], seg.a[2]}, {seg.b[0], seg.b[1], seg.b[2]});
-            if (hit.hit) {
-                PlayAt(g, sh.impactSound, sh.position[0], sh.position[1], sh.position[2]);
-                const float at[3] = {hit.point.x, hit.point.y, hit.point.z};
-                Effect(g, 2, at);
-                if (sh.kind == WeaponTorpedo) WaterEffects(g, at);
-                RemoveShell(g, i);
-                continue;
-            }
-        }
-        if (sh.muzzleGuard) {
-            float d2 = 0.0f;
-            for (int k = 0; k < 3; ++k) d2 += (sh.position[k] - sh.start[k]) * (sh.position[k] - sh.start[k]);
-            if (d2 > MuzzleGuardDistance * MuzzleGuardDistance) sh.muzzleGuard = 0;
-            continue;
-        }
-        float distance = 0.0f;
-        const int ship = NearestShip(g, seg, distance);
-        if (ship < 0 || ship == sh.owner || !(distance < ShellShipRange)) continue;
-        if (ship == g.run.PlayerShipSlot && g.battle.AnchorTimer >= 1) continue;
-        WalkBlocks(g, i, ship, seg);
+        if (f.ship >= 0) WalkBlocks(g, i, f.ship, seg);
     }
+}
+
+// The look-ahead works on a copy of the shell and on copies of the ships' positions, velocities and
+// thrusts only. That is the same as flying the shell through a full copy of the 41 ships: the flight
+// reads the ships' positions (which the computer ships' motion changes in the copy) and their blocks,
+// centres and sides (which nothing changes in the copy: the walk stops at the first block that would
+// change, see ForecastWalk). The live world is only read.
+ShellForecast ForecastShell(const Game& g, int index) {
+    ShellForecast out;
+    if (index < 0 || index >= ShellSlotCount) return out;
+    Shell sh = g.gunnery.shells[index];
+    if (sh.lifetime == 0) return out;
+    Coasting w;
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        const BattleShip& s = g.ships[i];
+        for (int k = 0; k < 3; ++k) {
+            w.position[i][k] = s.position[k];
+            w.velocity[i][k] = s.velocity[k];
+            w.thrust[i][k] = s.thrust[k];
+        }
+        w.moves[i] = i != g.run.PlayerShipSlot && Alive(s) && g.mission.ai[i].slot == i;
+    }
+    ShipView view{g, w.position, g.battle.AnchorTimer};
+    for (int frame = 1; frame <= ShellLookAheadFrames; ++frame) {
+        out.frames = frame;
+        // The world step moves the ships (and counts the anchor turn down) before the shells.
+        if (frame > 1 && view.anchorTimer > 0) --view.anchorTimer;
+        Coast(w);
+        // A shell that runs out of time gives the camera back.
+        if (--sh.lifetime == 0) return out;
+        Segment seg{};
+        MoveShell(sh, seg);
+        const FlightFrame f = FlightAfterMove(view, sh, seg);
+        if (f.end != FlightFrame::Flying) return out;
+        if (sh.kind != WeaponDepthCharge && sh.position[1] < ShellFollowDepth) return out;
+        if (f.ship < 0) continue;
+        const int decided = ForecastWalk(view, sh, f.ship, seg, out);
+        if (decided >= 0) {
+            out.follow = decided;
+            return out;
+        }
+    }
+    return out;
 }
 
 void DrawShells(Game& g) {
