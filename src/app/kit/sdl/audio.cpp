@@ -3,6 +3,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,10 @@ namespace kit {
 
 namespace {
 constexpr std::int64_t kMaxWholeFrames = 48000LL * 60 * 8;  // longer sounds must be streamed
+
+// The game's world is left-handed (x right, y up, z ahead), OpenAL's right-handed: every point and
+// direction handed to OpenAL has its z turned round, or left and right would be swapped.
+constexpr float ToAl(float z) { return -z; }
 
 ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 }  // namespace
@@ -47,9 +52,46 @@ bool AudioSystem::Init(float soundUnit) {
         std::fprintf(stderr, "kit: no sound device; the game runs silent\n");
         return false;
     }
-    context_ = alcCreateContext(device_, nullptr);
-    if (!context_ || !alcMakeContextCurrent(context_)) {
+    if (!Setup(soundUnit, nullptr)) {
         std::fprintf(stderr, "kit: the sound device cannot be used; the game runs silent\n");
+        return false;
+    }
+    return true;
+}
+
+int AudioSystem::InitLoopback(float soundUnit, int rate) {
+    if (context_) return -2;
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return -1;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !render) return -1;
+    device_ = open(nullptr);
+    if (!device_) return -2;
+    if (!supported(device_, rate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+        alcCloseDevice(device_);
+        device_ = nullptr;
+        return -2;
+    }
+    // Plain stereo panning: no head-related filters, so left and right are what the position says.
+    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                              ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    if (!Setup(soundUnit, attributes)) return -2;
+    render_ = reinterpret_cast<void (*)(ALCdevice*, void*, int)>(render);
+    return 0;
+}
+
+bool AudioSystem::RenderLoopback(std::int16_t* out, int frames) {
+    if (!render_ || !device_ || !out || frames <= 0) return false;
+    render_(device_, out, frames);
+    return true;
+}
+
+// The context on the opened device_; on failure the device is closed again.
+bool AudioSystem::Setup(float soundUnit, const int* attributes) {
+    context_ = alcCreateContext(device_, attributes);
+    if (!context_ || !alcMakeContextCurrent(context_)) {
         if (context_) alcDestroyContext(context_);
         alcCloseDevice(device_);
         context_ = nullptr;
@@ -77,6 +119,7 @@ void AudioSystem::Shutdown() {
     if (device_) alcCloseDevice(device_);
     context_ = nullptr;
     device_ = nullptr;
+    render_ = nullptr;
 }
 
 AudioSystem::Sound* AudioSystem::Get(int sound) {
@@ -241,7 +284,7 @@ void AudioSystem::ApplyParams(Sound& s) {
     alSourcef(src, AL_GAIN, static_cast<float>(s.volume) / 255.0f);
     if (s.positional) {
         alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
-        alSource3f(src, AL_POSITION, s.pos[0], s.pos[1], s.pos[2]);
+        alSource3f(src, AL_POSITION, s.pos[0], s.pos[1], ToAl(s.pos[2]));
         alSourcef(src, AL_REFERENCE_DISTANCE, 1.0f);
         alSourcef(src, AL_MAX_DISTANCE, std::max(s.radius, 1.0f));
         alSourcef(src, AL_ROLLOFF_FACTOR, 1.0f);
@@ -385,13 +428,13 @@ void AudioSystem::SetRadius(int sound, float radius) {
 
 void AudioSystem::SetListener(float x, float y, float z, float fx, float fy, float fz) {
     if (!context_) return;
-    const ALfloat orientation[6] = {fx, fy, fz, 0.0f, 1.0f, 0.0f};
-    alListener3f(AL_POSITION, x, y, z);
+    const ALfloat orientation[6] = {fx, fy, ToAl(fz), 0.0f, 1.0f, 0.0f};
+    alListener3f(AL_POSITION, x, y, ToAl(z));
     alListenerfv(AL_ORIENTATION, orientation);
 }
 
 void AudioSystem::SetListenerVelocity(float x, float y, float z) {
-    if (context_) alListener3f(AL_VELOCITY, x, y, z);
+    if (context_) alListener3f(AL_VELOCITY, x, y, ToAl(z));
 }
 
 void AudioSystem::Update() {

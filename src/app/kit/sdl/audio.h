@@ -27,6 +27,13 @@ public:
 
     // Opens the default device. False when there is none: sounds still load, but nothing plays.
     bool Init(float soundUnit);
+    // Opens OpenAL Soft's loopback device instead of a sound card: nothing reaches the speakers and
+    // RenderLoopback mixes what plays into 16-bit stereo at `rate` per second. 0 ok; -1 the library
+    // lacks ALC_SOFT_loopback; -2 the device or that format cannot be set up.
+    int InitLoopback(float soundUnit, int rate);
+    // Mixes the next `frames` stereo frames (left, right, left, ...) into `out`, which holds
+    // 2 x frames values. False without a loopback device.
+    bool RenderLoopback(std::int16_t* out, int frames);
     void Shutdown();  // safe twice
     bool DeviceOpen() const { return context_ != nullptr; }
 
@@ -69,6 +76,7 @@ private:
         std::uint64_t serial = 0;
     };
 
+    bool Setup(float soundUnit, const int* attributes);
     Sound* Get(int sound);
     int NewHandle();
     bool MakeStream(Sound& s);
@@ -83,6 +91,7 @@ private:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    void (*render_)(ALCdevice*, void*, int) = nullptr;  // alcRenderSamplesSOFT of a loopback device
     std::vector<Sound> sounds_;
     std::vector<Slot> slots_;
     std::uint64_t serial_ = 0;
