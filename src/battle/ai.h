@@ -15,7 +15,9 @@ void DecideAll(Game& g);
 // The action step for ship slots 1..40 (the world step calls it after the camera update).
 void ActAll(Game& g);
 // The action step of one ship (ActAll runs it for 1..40; the headless simulator also for slot 0 when
-// the player's ship is given a record).
+// the player's ship is given a record). A record only drives its own slot (ai[i].slot == i). For the
+// player's slot the damping and integration and the weapon counters are left out: the world step
+// has already run them (StepDrive, StepWeapons), so the ship never moves twice in a frame.
 void ActShip(Game& g, int slot);
 
 // Sets the record's target and aim cell. forced: the focus target or -1. 0 when a target block was
@@ -25,6 +27,9 @@ int ChooseTarget(Game& g, int forced, int slot);
 int ChooseWeapon(Game& g, int slot);
 // Aims the chosen weapon at the aim cell and fires one barrel.
 void AimAndFire(Game& g, int slot);
+// The computer's gun elevation (radians, upwards) for a target block `distance` away whose row is
+// `rowDelta` rows above the weapon's.
+float ComputerElevation(float distance, int rowDelta);
 // Land and ship avoidance of one computer ship (not aircraft).
 void AvoidObstacles(Game& g, int slot);
 
