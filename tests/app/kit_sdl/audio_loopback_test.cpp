@@ -21,6 +21,7 @@ constexpr double kSilence = 3.0;
 
 struct Levels {
     double left = 0.0, right = 0.0;
+    int crossings = 0;  // sign changes of the left channel: twice the pitch over the block
 };
 
 class AudioLoopbackTest : public ::testing::Test {
@@ -49,6 +50,7 @@ protected:
         for (std::size_t i = 0; i < block.size(); i += 2) {
             out.left += static_cast<double>(block[i]) * block[i];
             out.right += static_cast<double>(block[i + 1]) * block[i + 1];
+            if (i >= 2 && (block[i] >= 0) != (block[i - 2] >= 0)) ++out.crossings;
         }
         out.left = std::sqrt(out.left / 4096.0);
         out.right = std::sqrt(out.right / 4096.0);
@@ -132,6 +134,21 @@ TEST_F(AudioLoopbackTest, TheListenerCarriesTheEars) {
     const Levels away = Hear(hum, -100.0f, 0.0f, 500.0f);
     EXPECT_LT(away.left, kSilence);
     EXPECT_LT(away.right, kSilence);
+}
+
+// The listener's velocity shifts the pitch: higher while it closes in on a sound, lower while it
+// draws away (the camera hands over its motion each frame).
+TEST_F(AudioLoopbackTest, TheListenersVelocityShiftsThePitch) {
+    const Levels still = Hear(hum, 0.0f, 0.0f, 500.0f);
+    // 440 Hz over 4096 frames at 44100: about 41 cycles, 82 sign changes.
+    EXPECT_NEAR(still.crossings, 82, 4);
+    const float speed = 343.3f * kUnit * 0.3f;
+    audio.SetListenerVelocity(0.0f, 0.0f, speed);  // towards it
+    const Levels closing = Hear(hum, 0.0f, 0.0f, 500.0f);
+    audio.SetListenerVelocity(0.0f, 0.0f, -speed);  // away from it
+    const Levels leaving = Hear(hum, 0.0f, 0.0f, 500.0f);
+    EXPECT_GT(closing.crossings, still.crossings * 1.2);
+    EXPECT_LT(leaving.crossings, still.crossings * 0.8);
 }
 
 TEST_F(AudioLoopbackTest, RenderingWantsALoopbackDevice) {
