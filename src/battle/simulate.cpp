@@ -1,0 +1,190 @@
+// The headless battle simulator: a mission loaded as ZV_START_MISSION loads it, seeded, and fought
+// frame by frame through the world step alone, with the player's ship idle or under a computer record.
+#include "battle/simulate.h"
+
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "app/build_config.h"
+#include "app/game.h"
+#include "battle/ai.h"
+#include "battle/battle.h"
+#include "campaign/items.h"
+#include "campaign/sea_file.h"
+#include "data/block_table.h"
+#include "data/cannon_table.h"
+#include "ship/assembly.h"
+#include "ship/ship_file.h"
+#include "util/cp932.h"
+#include "util/files.h"
+#include "util/path.h"
+#include "util/text.h"
+
+namespace zv {
+
+// Until the computer ships' action step is linked in, the player's record has nothing to run.
+[[gnu::weak]] void ActShip(Game& g, int slot);
+
+namespace {
+
+double WallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::string Shown(std::string_view cp932) { return util::Cp932ToUtf8(cp932); }
+
+// The first starting ship of "Data\ShipData.txt" stands in for a player who has none, as when the
+// mission is started straight from the environment.
+void GiveStartingShip(Game& g) {
+    const int slot = g.run.PlayerShipSlot;
+    if (g.ships[slot].weight > 0.0f) return;
+    std::string text;
+    if (!util::ReadWholeFile("Data\\ShipData.txt", text, 1 << 20)) return;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        util::CutLineEnd(line);
+        if (line.rfind("Ship,", 0) != 0) continue;
+        const std::size_t comma = util::FindText(std::string_view(line).substr(5), ",");
+        const std::string path = line.substr(5, comma == std::string::npos ? std::string::npos : comma);
+        if (!util::IsSafeGamePath(path)) continue;
+        if (ReadShipFile(g, build::MakerMark, slot, path, 0, 0, 0, 0) == ShipReadOk) {
+            DesignFromSlot(g.ships[slot], *g.ships.working);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string SimGamePath(std::string path) {
+    // '/' is never a CP932 trail byte, so a plain replacement is safe.
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+int LoadSimTables(Game& g, const std::string& dataFolder) {
+    const std::string folder = SimGamePath(dataFolder.empty() ? std::string("Data") : dataFolder);
+    if (!util::IsSafeGamePath(folder) || !util::DirectoryExists(folder)) {
+        std::fprintf(stderr, "zvsim: the data folder %s is not a folder inside the game folder\n",
+                     Shown(folder).c_str());
+        return SimNoTables;
+    }
+    for (const char* table : {"BlockList.txt", "CannonList.txt"}) {
+        if (!util::FileExists(folder + "\\" + table)) {
+            std::fprintf(stderr, "zvsim: the data folder %s has no %s\n", Shown(folder).c_str(), table);
+            return SimNoTables;
+        }
+    }
+    util::CopyText(g.run.DataFolder, folder);
+    if (LoadBlockList(&g.kit, folder, g.tables.blocks) != 0 || g.tables.blocks.BlockDefCount < 1) {
+        std::fprintf(stderr, "zvsim: %s\\BlockList.txt holds no blocks\n", Shown(folder).c_str());
+        return SimNoTables;
+    }
+    InstallCarriedShipReader(g);
+    if (LoadCannonList(&g.kit, folder, g.tables.cannons, g.tables.readCarriedShip) != 0) {
+        std::fprintf(stderr, "zvsim: %s\\CannonList.txt cannot be read\n", Shown(folder).c_str());
+        return SimNoTables;
+    }
+    LoadItemList(g);  // optional: without items the automatic items simply never trigger
+    return 0;
+}
+
+int StartSimulation(Game& g, const SimOptions& options) {
+    if (options.maxFrames < 1 || (options.playerAi && !std::isfinite(options.playerParam))) return SimBadOptions;
+    const std::string path = SimGamePath(options.seaPath);
+    if (!util::IsSafeGamePath(path) || !util::FileExists(path) || util::FileKind(path) != util::kFileSea) {
+        std::fprintf(stderr, "zvsim: %s is not a sea file inside the game folder\n", Shown(path).c_str());
+        return SimBadPath;
+    }
+    g.settings.KillCam = 0;
+    g.kit.SeedRandom(options.seed);
+    GiveStartingShip(g);
+    g.mission.ShipCount = 0;
+    LoadSea(g, path, 0, 0);
+    if (g.mission.ShipCount < 1 || g.ships[g.run.PlayerShipSlot].weight <= 0.0f) {
+        std::fprintf(stderr, "zvsim: %s places no ship for the player\n", Shown(path).c_str());
+        return SimNoPlayerShip;
+    }
+    util::CopyText(g.mission.info.path, path);
+    ApplyMissionFog(g);
+    // After the load: a network mission seeds its own numbers, but here the seed decides everything.
+    g.battle.rng.Seed(options.seed);
+    g.kit.SeedRandom(options.seed);
+    BeginSortie(g);
+    EnterBattle(g);
+    if (options.playerAi) {
+        ShipAi& ai = g.mission.ai[g.run.PlayerShipSlot];
+        ai.slot = g.run.PlayerShipSlot;
+        ai.startDelay = 0;
+        ai.behaviour = options.playerBehaviour;
+        ai.behaviourParam = options.playerParam;
+        ClearAiWork(ai);
+    }
+    return 0;
+}
+
+void StepSimulation(Game& g, const SimOptions& options) {
+    StepWorld(g);
+    const int player = g.run.PlayerShipSlot;
+    const ShipAi& ai = g.mission.ai[player];
+    // The record is released when the ship is lost; ActAll covers slots 1..40 only.
+    if (options.playerAi && ai.slot == player && g.ships[player].weight > 0.0f && &ActShip != nullptr)
+        ActShip(g, player);
+}
+
+bool SimulationOver(const Game& g) { return g.run.GameState != Sortie && g.battle.EndCountdown <= 0; }
+
+void CollectSimResult(const Game& g, SimResult& out) {
+    const BattleState& b = g.battle;
+    const MissionSetup& s = g.mission.setup;
+    out.result = b.Result;
+    out.victoryGauge = s.VictoryGauge;
+    out.defeatGauge = s.DefeatGauge;
+    out.endScene = b.EndScene;
+    out.report = b.Report;
+    out.ended = SimulationOver(g) ? 1 : 0;
+    out.ships.clear();
+    for (int slot = 0; slot < ShipSlotTotal; ++slot) {
+        const BattleShip& ship = g.ships[slot];
+        // The mission's ships, and slots beyond them that hold a launched craft.
+        if (slot >= g.mission.ShipCount && ship.weight <= 0.0f && ship.liveBlocks <= 0) continue;
+        SimShip r;
+        r.slot = slot;
+        r.side = ship.side;
+        r.alive = ship.weight > 0.0f ? 1 : 0;
+        r.liveBlocks = ship.liveBlocks;
+        r.weight = ship.weight;
+        r.turretBlocks = ship.turretBlocks;
+        for (int k = 0; k < 3; ++k) r.position[k] = ship.position[k];
+        out.ships.push_back(r);
+    }
+}
+
+int RunSimulation(Game& g, const SimOptions& options, SimResult& out) {
+    out = SimResult{};
+    if (const int code = StartSimulation(g, options); code != 0) return code;
+    const double started = WallMs();
+    int frames = 0;
+    while (frames < options.maxFrames) {
+        StepSimulation(g, options);
+        ++frames;
+        if (SimulationOver(g)) break;
+    }
+    const double elapsed = WallMs() - started;
+    CollectSimResult(g, out);
+    out.frames = frames;
+    out.msPerFrame = frames > 0 ? elapsed / frames : 0.0;
+    return 0;
+}
+
+}  // namespace zv

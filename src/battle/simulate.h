@@ -1,0 +1,82 @@
+// The headless battle simulator: one mission fought without drawing or input, from a seed to its
+// outcome, for balancing missions (zvsim) and for scenario tests that pin the battle rules down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/battle_state.h"
+
+namespace zv {
+
+struct Game;
+
+// Frames a simulation runs at most when no count is given: one hour of battle.
+constexpr int SimDefaultFrames = 60 * 60 * 60;
+
+// Error codes of the simulator (0 is success).
+constexpr int SimBadPath = -1;      // not a sea file inside the game folder
+constexpr int SimNoTables = -2;     // the data folder's block or cannon table is missing or empty
+constexpr int SimNoPlayerShip = -3; // the mission places no ship for the player
+constexpr int SimBadOptions = -4;   // a frame count below 1, or a behaviour range that is not a number
+
+struct SimOptions {
+    std::string seaPath;            // a game path (CP932, '\\' or '/' separated)
+    std::string dataFolder = "Data";
+    std::uint32_t seed = 1;
+    int maxFrames = SimDefaultFrames;
+    // The player's ship fights as a computer ship with this record (no start delay); otherwise it
+    // idles: no keys, no buttons.
+    bool playerAi = false;
+    int playerBehaviour = 0;
+    float playerParam = 0.0f;
+};
+
+struct SimShip {
+    int slot = 0;
+    int side = 0;
+    int alive = 0;
+    int liveBlocks = 0;
+    float weight = 0.0f;
+    int turretBlocks = 0;
+    float position[3] = {};
+};
+
+struct SimResult {
+    int result = 0;                 // 0 undecided, 1 failed, 2 complete
+    int frames = 0;                 // world steps run
+    int ended = 0;                  // 1 when the battle ended and its end countdown ran out
+    double victoryGauge = 0.0;
+    double defeatGauge = 0.0;
+    std::string endScene;           // CP932
+    ReportCounts report;
+    std::vector<SimShip> ships;     // the mission's ships and the craft launched during the battle
+    double msPerFrame = 0.0;        // wall-clock time of a world step; the only value a seed does not fix
+};
+
+// Game paths may be written with '/': they become '\\'.
+std::string SimGamePath(std::string path);
+
+// Loads the data folder's block, cannon and item tables into the game (the working folder is the
+// game folder). 0, or SimNoTables.
+int LoadSimTables(Game& g, const std::string& dataFolder);
+
+// Loads the mission in battle mode (the player's ship is the first starting ship when slot 0 is
+// empty), seeds the world's and the kit's generators, sorties with the kill camera off and gives
+// the player's ship its computer record when asked. 0 or a Sim error code; reasons go to stderr.
+int StartSimulation(Game& g, const SimOptions& options);
+
+// One frame: the world step, then the player's computer record when it has one.
+void StepSimulation(Game& g, const SimOptions& options);
+
+// Whether the battle has ended and its end countdown has run out (the battle loop returns then).
+bool SimulationOver(const Game& g);
+
+// The outcome values and every ship's state now.
+void CollectSimResult(const Game& g, SimResult& out);
+
+// Start, frames until the battle is over or maxFrames have run, and the result. 0 or an error code.
+int RunSimulation(Game& g, const SimOptions& options, SimResult& out);
+
+}  // namespace zv
