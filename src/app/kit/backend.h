@@ -89,6 +89,9 @@ public:
     // with the current blend and brightness; drawn with the translucent copies when `transparent`.
     virtual void DrawQuad3D(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],
                             bool transparent) = 0;
+    // Draws the cards (already checked by the kit) in their order, after everything queued before,
+    // with the current brightness: alpha-blended, fogged, depth-tested without writing depth.
+    virtual void DrawBillboards(const BillboardItem* items, int count) = 0;
 
     // ---- sound ----
     virtual int LoadSound(const std::string& diskPath, bool positional, bool streamed) = 0;
@@ -105,5 +108,9 @@ public:
     // Called once a frame with the kit's clock: refills streams, ends finished headless sounds.
     virtual void UpdateAudio(int nowMs) = 0;
 };
+
+// The world corners (top-left, top-right, bottom-right, bottom-left as seen) of a batch card under
+// the view: what the SDL backend's shader computes on the card's four corners.
+void BillboardCorners(const View3D& view, const BillboardItem& item, Vec3 out[4]);
 
 }  // namespace kit

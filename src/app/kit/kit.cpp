@@ -460,6 +460,66 @@ void Kit::SetListenerVelocity(float x, float y, float z) { backend_->SetListener
 
 Net& Kit::Network() { return *net_; }
 
+// ---- billboard batches ----
+
+namespace {
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Vec3 Unit(Vec3 v, Vec3 fallback) {
+    const float len = Length(v);
+    return len > 1e-4f ? v * (1.0f / len) : fallback;
+}
+
+}  // namespace
+
+void BillboardCorners(const View3D& view, const BillboardItem& item, Vec3 out[4]) {
+    Vec3 camRight, camUp, camForward;
+    CameraAxes(view, camRight, camUp, camForward);
+    const Vec3 worldUp{0.0f, 1.0f, 0.0f};
+    const Vec3 away = item.position - view.eye;  // from the eye to the card
+    Vec3 right, up;
+    float c = 1.0f, s = 0.0f;
+    if (item.facing == Facing::Full) {
+        const Vec3 forward = Unit(away, camForward);
+        right = Unit(Cross(worldUp, forward), camRight);
+        up = Cross(forward, right);
+        c = std::cos(item.roll);
+        s = std::sin(item.roll);
+    } else {
+        const Vec3 level = Unit({away.x, 0.0f, away.z}, Unit({camForward.x, 0.0f, camForward.z}, {0.0f, 0.0f, 1.0f}));
+        right = Cross(worldUp, level);
+        up = item.facing == Facing::Upright ? worldUp : level;
+    }
+    const float xs[4] = {item.left, item.right, item.right, item.left};
+    const float ys[4] = {item.top, item.top, item.bottom, item.bottom};
+    for (int i = 0; i < 4; ++i) {
+        // A positive roll turns clockwise as seen, like DrawBillboard.
+        const float x = xs[i] * c + ys[i] * s, y = -xs[i] * s + ys[i] * c;
+        out[i] = item.position + right * x + up * y;
+    }
+}
+
+int Kit::DrawBillboardBatch(const BillboardItem* items, int count) {
+    billboards_.clear();
+    if (!items || count <= 0) return 0;
+    for (int i = 0; i < count; ++i) {
+        BillboardItem b = items[i];
+        int w = 0, h = 0;
+        if (!backend_->ImageSize(b.image, w, h) || w <= 0 || h <= 0) continue;
+        if (!Finite(b.position) || !std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.top) ||
+            !std::isfinite(b.bottom) || !std::isfinite(b.roll) || !std::isfinite(b.opacity))
+            continue;
+        if (b.left == b.right || b.top == b.bottom || !(b.opacity > 0.0f)) continue;
+        if (b.facing != Facing::Upright && b.facing != Facing::Flat && b.facing != Facing::Full) continue;
+        b.opacity = std::min(b.opacity, 1.0f);
+        billboards_.push_back(b);
+    }
+    if (billboards_.empty()) return 0;
+    backend_->DrawBillboards(billboards_.data(), static_cast<int>(billboards_.size()));
+    return static_cast<int>(billboards_.size());
+}
+
 // ---- factories ----
 
 void RegisterSdlBackend(BackendFactory factory) { sdlFactory = factory; }

@@ -73,6 +73,25 @@ constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4;
 
 enum class Backends { Sdl, Headless };
 
+// How a card of a billboard batch turns towards the eye (from its own position).
+enum class Facing : std::uint8_t {
+    Upright,  // about the vertical axis only, standing (a water column)
+    Flat,     // about the vertical axis only, lying level (a ring on the water); its top edge is the far one
+    Full,     // wholly towards the eye, rolled by `roll`
+};
+
+// One card of DrawBillboardBatch. The card's rectangle is given in its own plane in world units:
+// x to the right as seen, y up (Flat: y away from the eye); the image's top-left corner sits at
+// (left, top). `roll` (Full only, radians) turns the card clockwise as seen about `position`.
+struct BillboardItem {
+    Vec3 position;
+    float left = -0.5f, bottom = -0.5f, right = 0.5f, top = 0.5f;
+    float roll = 0.0f;
+    float opacity = 1.0f;  // 0..1, times the image's own alpha
+    int image = kInvalid;
+    Facing facing = Facing::Full;
+};
+
 // Reports whether the application is active (focused); set with SetActivationHandler.
 using ActivationHandler = std::function<void(bool active)>;
 
@@ -190,6 +209,10 @@ public:
     // An image facing the camera at `position`: `size` world units wide (height by the image's
     // proportions), (cx, cy) the image's anchor as fractions (0.5, 0.5 the centre), turned by `angle`.
     void DrawBillboard(Vec3 position, float cx, float cy, float size, float angle, int image, bool transparent);
+    // Many alpha-blended, fogged cards at once, drawn in the given order (hand them farthest first)
+    // after everything queued before; depth-tested, not written. Cards with a bad image, numbers that
+    // are not finite, no area or no opacity are left out. Returns the number of cards drawn.
+    int DrawBillboardBatch(const BillboardItem* items, int count);
 
     // ---- models ----
     int LoadModel(std::string_view path);   // a ".mqo" game path; kInvalid when missing or malformed
@@ -264,6 +287,7 @@ private:
     int buttons_ = 0;
     int wheel_ = 0;
     std::string archiveKey_;
+    std::vector<BillboardItem> billboards_;  // the cards of the last batch that passed the checks
 };
 
 // The backend named by ZV_KIT ("headless"), else the SDL one when it was linked in.

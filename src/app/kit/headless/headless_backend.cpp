@@ -345,6 +345,18 @@ void HeadlessBackend::DrawQuad3D(int image, int srcX, int srcY, int srcW, int sr
     quad3DLog.push_back(op);
 }
 
+void HeadlessBackend::DrawBillboards(const BillboardItem* items, int count) {
+    if (!items || count <= 0) return;
+    ++billboardBatches;
+    billboardCards += count;
+    lastBatch.assign(items, items + count);
+    lastBatchBright[0] = brightR;
+    lastBatchBright[1] = brightG;
+    lastBatchBright[2] = brightB;
+    for (int i = 0; i < count; ++i)
+        if (i == 0 || items[i].image != items[i - 1].image) ++billboardRuns;
+}
+
 void HeadlessBackend::UpdateAudio(int nowMs) {
     nowMs_ = nowMs;
     for (Sound& s : sounds_) {

@@ -113,6 +113,7 @@ public:
     void DrawModel(const ModelDrawItem& item) override;
     void DrawQuad3D(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],
                     bool transparent) override;
+    void DrawBillboards(const BillboardItem* items, int count) override;
 
     // 3D as the renderer would have received it.
     View3D lastView;
@@ -126,6 +127,13 @@ public:
         bool transparent = false;
     };
     std::vector<Quad3DOp> quad3DLog;  // kept when recordDraws is on
+    // Billboard batches: how many, their cards, and the runs of cards with the same image (what the
+    // SDL backend draws with one call each when the images have their own textures).
+    int billboardBatches = 0;
+    int billboardCards = 0;
+    int billboardRuns = 0;
+    std::vector<BillboardItem> lastBatch;  // the cards of the last batch, in drawing order
+    int lastBatchBright[3] = {255, 255, 255};
 
 private:
     struct Pixels {};  // stands for the pixel store that parts of one image share

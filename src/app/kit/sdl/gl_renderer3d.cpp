@@ -50,6 +50,7 @@ std::size_t GlRenderer3D::KeyHash::operator()(const GroupKey& k) const {
 bool GlRenderer3D::Init() {
     if (ready_) return true;
     if (!shader_.Build()) return false;
+    if (!billboards_.Build()) std::fprintf(stderr, "kit: billboard batches are not drawn on this machine\n");
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &quadBuffer_);
     glGenVertexArrays(1, &quadVao_);
@@ -86,6 +87,7 @@ void GlRenderer3D::Shutdown() {
     if (quadBuffer_) glDeleteBuffers(1, &quadBuffer_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     sampler_ = quadVao_ = quadBuffer_ = instanceBuffer_ = 0;
+    billboards_.Destroy();
     shader_.Destroy();
     ready_ = false;
 }

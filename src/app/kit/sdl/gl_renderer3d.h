@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/kit/backend.h"
+#include "app/kit/sdl/gl_billboards.h"
 #include "app/kit/sdl/gl_mesh3d.h"
 #include "app/kit/sdl/gl_shader3d.h"
 #include "app/kit/view3d.h"
@@ -32,6 +33,9 @@ public:
     void SetState(const RenderState3D& state);
     void DrawModel(const ModelDrawItem& item);
     void DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4], bool transparent);
+    // Draws the cards at once, after what is queued, one instanced call per run of cards whose images
+    // share a texture (gl_billboards.cpp).
+    void DrawBillboards(const BillboardItem* items, int count);
     void Flush();     // draws what is queued (nothing to do when the queue is empty)
     void EndFrame();  // after a present: rolls the counters over, frees meshes of models that are gone
 
@@ -40,6 +44,7 @@ public:
     std::uint64_t LastFrameDrawCalls3D() const { return lastDrawCalls_; }
     std::uint64_t CulledFrames() const { return culled_; }             // since the last present
     int MeshCount() const { return meshes_.Count(); }
+    std::uint64_t BillboardRuns() const { return billboardRuns_; }  // billboard draw calls since start
     void SetInstancing(bool on) { instancing_ = on; }  // off: one draw call per copy
 
 private:
@@ -101,6 +106,7 @@ private:
     GlRenderer& renderer_;
     bool ready_ = false;
     Shader3D shader_;
+    BillboardPass billboards_;
     MeshCache meshes_;
     GLuint instanceBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0, sampler_ = 0;
     View3D view_;
@@ -117,7 +123,7 @@ private:
     std::vector<Instance> staging_;
 
     bool instancing_ = true;
-    std::uint64_t drawCalls_ = 0, lastDrawCalls_ = 0, culled_ = 0;
+    std::uint64_t drawCalls_ = 0, lastDrawCalls_ = 0, culled_ = 0, billboardRuns_ = 0;
 };
 
 class Backend;

@@ -103,6 +103,7 @@ public:
                     bool transparent) override {
         renderer3d_.DrawQuad(image, srcX, srcY, srcW, srcH, corners, transparent);
     }
+    void DrawBillboards(const BillboardItem* items, int count) override { renderer3d_.DrawBillboards(items, count); }
     GlRenderer3D& Renderer3D() { return renderer3d_; }
 
 private:

@@ -1,0 +1,32 @@
+// The SDL kit's billboard batches: cards that face the eye, turned in the vertex shader from one
+// instance record each and drawn with one instanced call per run of cards on the same texture.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace kit {
+
+// The program, its buffers and uniform locations (owned by the 3D pass).
+struct BillboardPass {
+    // One card as the shader reads it: position and roll, rectangle, where the image sits in its
+    // texture, then opacity, facing (0 upright, 1 flat, 2 full), clamp and alpha flags.
+    struct Card {
+        float positionRoll[4];
+        float rect[4];  // left, bottom, right, top
+        float uv[4];
+        float params[4];
+    };
+
+    GLuint program = 0, vao = 0, cornerBuffer = 0, cardBuffer = 0;
+    GLint viewProj = -1, view = -1, eye = -1, camRight = -1, camForward = -1;
+    GLint bright = -1, fog = -1, fogColour = -1;
+    std::vector<Card> cards;
+    std::vector<GLuint> textures;  // the texture of each card
+
+    bool Build();  // the GL context must be current; false (with a message) on failure
+    void Destroy();
+};
+
+}  // namespace kit
