@@ -11,6 +11,7 @@
 #include "app/screen.h"
 #include "app/settings.h"
 #include "battle/battle_state.h"
+#include "battle/effects.h"
 #include "battle/gunnery.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
@@ -102,6 +103,7 @@ struct Game {
     Items items;           // the item table, the warehouse and the carried items
     BattleState battle;    // the running battle's values
     Gunnery gunnery;       // the shells in flight, the next shot's dispersion, the player's aim
+    Effects effects;       // splashes, explosions, smoke and wake rings; the smoke emitters
     KeyCounters keys;  // held counters of the screen that runs now
     bool quitQuestionOpen = false;
     bool cursorVisible = true;
