@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/gunnery.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
 #include "campaign/sea_file.h"
@@ -135,7 +136,8 @@ TEST_F(Missions, BattlesPlaceEveryShipTheyNameWithItsComputerControl) {
             const zv::BattleShip& ship = g().ships[k];
             EXPECT_GT(ship.liveBlocks, 0) << "slot " << k << " " << U8(ship.name);
             EXPECT_EQ(m.ai[k].slot, k) << "slot " << k;
-            EXPECT_GT(m.ai[k].behaviourParam, 0.0) << "slot " << k;
+            // Every ship engages within some range, except the moored targets of the practice range.
+            if (m.ai[k].behaviour != zv::ComputerNoShake) EXPECT_GT(m.ai[k].behaviourParam, 0.0) << "slot " << k;
             EXPECT_NE(ship.name[0], '\0') << "slot " << k;
             // Surface ships float with their second row at the sea; aircraft fly, submarines surface.
             if (ship.kind == 0) {
