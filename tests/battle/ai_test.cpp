@@ -308,6 +308,42 @@ TEST(AiAvoid, TheLookAheadReversesOnlyWhenTheRunAheadComesTooClose) {
     }
 }
 
+// One look ahead at the third frame with the land and a ship both ahead: the nearer one decides.
+struct LookRowWorld {
+    const char* what;
+    float shipAhead;  // z of the other ship's origin; 0: none
+    int action;
+    std::set<int> after;
+    int timer;
+};
+
+TEST(AiAvoid, OneLookReversesOnceForTheLandOrTheNearerShip) {
+    const LookRowWorld rows[] = {
+        {"land alone", 0.0f, 1, {6}, 100},
+        {"a ship nearer than the land: the land's reversal stands", 200.0f, 1, {6}, 100},
+        {"a ship alone ahead", 330.0f, 2, {3}, 500},
+        {"a ship ahead of a ship at a standstill", 330.0f, 0, {1, 6}, 500},
+    };
+    for (const LookRowWorld& row : rows) {
+        std::set<int> seen;
+        for (int seed = 1; seed <= 12; ++seed) {
+            AiGame a;
+            a.g().battle.rng.Seed(static_cast<std::uint32_t>(seed));
+            const bool land = row.action == 1;
+            if (land) PlaceIsland(a, 450.0f);  // 375 from the ship's location
+            zv::BattleShip& s = a.Hull(1, 0.0f, 0.0f, 1);
+            s.velocity[2] = 4.0f;
+            if (row.shipAhead > 0.0f) a.Hull(2, 0.0f, row.shipAhead, 1);
+            zv::ShipAi& ai = a.Record(1, -1, 1.0f, row.action, 500);
+            ai.avoidCounter = 2;
+            zv::AvoidObstacles(a.g(), 1);
+            seen.insert(ai.action);
+            EXPECT_EQ(ai.actionTimer, row.timer) << row.what;
+        }
+        EXPECT_EQ(seen, row.after) << row.what;
+    }
+}
+
 TEST(AiAvoid, AShipDrivingAtAnIslandStaysOffIt) {
     for (int landFlag : {0, 1}) {
         AiGame a;
