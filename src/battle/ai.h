@@ -20,10 +20,13 @@ void ActAll(Game& g);
 // has already run them (StepDrive, StepWeapons), so the ship never moves twice in a frame.
 void ActShip(Game& g, int slot);
 
-// Sets the record's target and aim cell. forced: the focus target or -1. 0 when a target block was
-// set, 1 when there is no target.
+// Sets the record's target and aim cell. forced: the focus target or -1 (taken only by ships of the
+// player's side, and only while it floats). 0 when a target was found (its aim cell set, or kept as
+// it was when the target has no explosive block), 1 when there is no target.
 int ChooseTarget(Game& g, int forced, int slot);
-// Sets the record's weapon and weapon cell: 1 when a weapon can fire, -1 otherwise.
+// Tries the weapons from the last to the first, turning each loaded, usable one (with a cannon) to
+// the aim cell, and takes the first whose muzzle lines clear the ship's own blocks. Sets the
+// record's weapon and weapon cell: 1 when a weapon can fire, -1 otherwise.
 int ChooseWeapon(Game& g, int slot);
 // Aims the chosen weapon at the aim cell and fires one barrel.
 void AimAndFire(Game& g, int slot);
