@@ -115,7 +115,8 @@ void Decide(Game& g, ShipAi& ai) {
     ship.throttleRamp = 25;
 }
 
-// Actions 4 and 5: forward, turning (by `sign`) until the steer target lies near the bow line.
+// Actions 4 and 5: forward, turning (by `sign`) until the steer target lies near the bow line
+// (distances taken on the sea plane).
 void Steer(Game& g, ShipAi& ai, int sign) {
     const int slot = ai.slot;
     DriveComputer(g, slot, 1);

@@ -750,6 +750,42 @@ TEST(AiFocus, AnOrderedShipFiresAtTheFocusTargetWhenItsTimerRunsOut) {
 
 // ---- Steering, the player's slot and the world step ----
 
+// The vertical action runs for its timer: aircraft climb up to 180 or sink to 0, submarines rise to
+// the surface or dive to -30, by power * 0.1 a frame.
+struct VerticalRunRow {
+    int bridge;
+    float startY;
+    int verticalAction;
+    float endY;
+};
+
+TEST(AiAct, TheVerticalActionClimbsOrDivesWhileItsTimerRuns) {
+    const VerticalRunRow rows[] = {
+        {zvtest::kSubBridge, 0.0f, 2, -30.0f},
+        {zvtest::kSubBridge, -30.0f, 1, 0.0f},
+        {zvtest::kCockpit, 100.0f, 1, 180.0f},
+        {zvtest::kCockpit, 100.0f, 2, 0.0f},
+    };
+    for (const VerticalRunRow& row : rows) {
+        AiGame a;
+        zv::BattleShip& s = a.Hull(1, 0.0f, 0.0f, 1, row.bridge, row.startY);
+        s.power = 4.0f;  // 0.4 a frame
+        zv::ShipAi& ai = a.Record(1, -1, 1.0f, 0, 1000);
+        ai.verticalAction = row.verticalAction;
+        ai.verticalTimer = 300;
+        for (int f = 0; f < 10; ++f) zv::ActShip(a.g(), 1);
+        const float step = row.endY > row.startY ? 0.4f : -0.4f;
+        EXPECT_NEAR(s.position[1], row.startY + 10.0f * step, 1e-3f) << row.bridge << " " << row.verticalAction;
+        EXPECT_EQ(ai.verticalTimer, 290);
+        for (int f = 0; f < 290; ++f) zv::ActShip(a.g(), 1);
+        EXPECT_NEAR(s.position[1], row.endY, 0.5f) << row.bridge << " " << row.verticalAction;
+        EXPECT_EQ(ai.verticalTimer, 0);
+        const float held = s.position[1];
+        zv::ActShip(a.g(), 1);
+        EXPECT_EQ(s.position[1], held) << "the timer has run out";
+    }
+}
+
 TEST(AiAct, AnAircraftWithNothingToSteerAtFliesStraightOn) {
     AiGame a;
     zv::BattleShip& s = a.Hull(1, 0.0f, 0.0f, 1, zvtest::kCockpit, 100.0f);
