@@ -231,7 +231,9 @@ int LiveEffects(const Game& g) {
     return n;
 }
 
-void ResetEffects(Game& g) {
+namespace {
+
+void FreeAll(Game& g) {
     Effects& fx = g.effects;
     for (EffectRecord& e : fx.pool) {
         if (e.active) FreeInstance(g, e);
@@ -241,11 +243,17 @@ void ResetEffects(Game& g) {
     fx.noted.clear();
     fx.batch.clear();
     fx.drawnLastFrame = 0;
+}
+
+}  // namespace
+
+void ResetEffects(Game& g) {
+    FreeAll(g);
     BuildTemplates(g);
 }
 
 void ReleaseEffects(Game& g) {
-    ResetEffects(g);
+    FreeAll(g);
     Effects& fx = g.effects;
     fx.templatesReady = false;
     std::vector<Effects::Noted>().swap(fx.noted);

@@ -449,6 +449,20 @@ TEST_F(EffectsTest, ResetFreesInstancesSoundsAndEmitters) {
     EXPECT_EQ(w.g().effects.drawnLastFrame, 0);
 }
 
+TEST_F(EffectsTest, ReleaseAtGameEndFreesEverythingAndTakesTheTemplatesAfreshLater) {
+    const int copy = w.At(zv::SpawnEffect(w.g(), zv::SplashColumn, 0, 0, 0)).sound;
+    zv::StartSmoke(w.g(), 1, 1, 1, 1);
+    zv::ReleaseEffects(w.g());
+    EXPECT_EQ(zv::LiveEffects(w.g()), 0);
+    EXPECT_FALSE(w.SoundLive(copy));
+    EXPECT_EQ(w.g().effects.emitters[0].timer, 0);
+    EXPECT_FALSE(w.g().effects.templatesReady);
+    // A later spawn takes the templates from the catalogue again.
+    const int slot = zv::SpawnEffectQuiet(w.g(), zv::WakeRing, 0, 0, 0);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(w.At(slot).image, w.g().media.smallSplash[0]);
+}
+
 TEST_F(EffectsTest, MissingMediaDrawNothingButEffectsStillRun) {
     w.g().media.effectModels[3] = -1;
     w.g().media.bigExplosion.clear();
