@@ -71,7 +71,7 @@ void LoadMediaCatalogue(Game& g) {
         m.shellSounds[i] = g.kit.DuplicateSound(m.shellSounds[0]);
         g.kit.SetSoundRadius(m.shellSounds[i], 3048.0f);
     }
-    m.anchorSound = Sound3D(g, "Anchor1.wav", 2048.0f);
+    m.anchorSound = Sound2D(g, "Anchor1.wav");  // heard wherever the camera is
     m.grindSound = Sound3D(g, "Grind1.wav", 2048.0f);
     m.collideSound = Sound3D(g, "Collide1.wav", 2048.0f);
     m.battleSound = Sound2D(g, "B_SE.wav");

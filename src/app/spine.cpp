@@ -9,6 +9,7 @@
 #include "app/dialog.h"
 #include "app/game.h"
 #include "battle/battle.h"
+#include "battle/effects.h"
 #include "campaign/items.h"
 #include "campaign/sea_file.h"
 #include "app/media_catalogue.h"
@@ -78,6 +79,7 @@ void ReleaseAll(Game& g) {
     ReleaseMediaCatalogue(g);
     ReleaseItems(g.kit, g.items);
     ReleaseGunnery(g);
+    ReleaseEffects(g);
     ReleaseShips(g);
     ReleaseTables(g.kit, g.tables);
     for (int* font : {&g.fonts.MainFont, &g.fonts.MediumFont, &g.fonts.SmallFont}) {

@@ -8,12 +8,17 @@
 #include "app/media_catalogue.h"
 #include "app/screen.h"
 #include "app/spine.h"
+#include "battle/ai.h"
 #include "battle/battle_draw.h"
+#include "battle/battle_sound.h"
 #include "battle/camera.h"
 #include "battle/damage.h"
+#include "battle/effects.h"
 #include "battle/gunnery.h"
 #include "battle/hud.h"
+#include "battle/mechanism.h"
 #include "battle/motion.h"
+#include "battle/shell_camera.h"
 #include "campaign/items.h"
 #include "ship/assembly.h"
 #include "util/cp932.h"
@@ -142,28 +147,6 @@ void FollowCamera(Game& g) {
 }
 
 // The water's two texture layers drift and follow the camera.
-void ScrollWater(Game& g) {
-    BattleState& b = g.battle;
-    const float dx = b.camera.lookAt[0] - b.lastCameraXZ[0];
-    const float dz = b.camera.lookAt[2] - b.lastCameraXZ[1];
-    b.lastCameraXZ[0] = b.camera.lookAt[0];
-    b.lastCameraXZ[1] = b.camera.lookAt[2];
-    auto wrap = [](float& v) {
-        if (v >= 1.0f || v <= -1.0f) v = 0.0f;
-    };
-    b.seaScroll[0] += 0.00025f;
-    b.seaScroll[1] -= 0.0002f;
-    wrap(b.seaScroll[0]);
-    wrap(b.seaScroll[1]);
-    b.seaScroll[2] += dx * 0.0015f;
-    b.seaScroll[3] += dz * 0.0015f;
-    b.seaScroll[2] = std::fmod(b.seaScroll[2], 1.0f);
-    b.seaScroll[3] = std::fmod(b.seaScroll[3], 1.0f);
-    const int water = g.mission.setup.waterModel;
-    g.kit.SetModelTextureScroll(water, 0, b.seaScroll[0] + dx * 0.0005f, b.seaScroll[1] + dz * 0.0005f);
-    g.kit.SetModelTextureScroll(water, 1, b.seaScroll[2], b.seaScroll[3]);
-}
-
 void MeasureFrame(Game& g, int ms) {
     BattleState& b = g.battle;
     b.frameTimes[b.frameTimeCount % 60] = ms;
@@ -294,27 +277,34 @@ void BeginSortie(Game& g) {
         c.previousEye[k] = c.eye[k];
         c.modeTwoOffset[k] = c.eye[k] - player.position[k];
     }
-    b.lastCameraXZ[0] = c.eye[0];
-    b.lastCameraXZ[1] = c.eye[2];
     for (int i = 0; i < ShipSlotTotal; ++i) {
         BattleShip& ship = g.ships[i];
         if (Alive(ship) && ship.initialBlocks == 0) ship.initialBlocks = ship.liveBlocks;
     }
     ResetGunnery(g);
+    ResetEffects(g);
+    ConnectEffectHooks(g);
+    g.gunnery.hooks.startShellCamera = StartShellCamera;
+    g.gunnery.hooks.startMechanism = StartMechanism;
     ApplyFlagship(g);
+    StartBlockSounds(g);
     g.run.GameState = Sortie;
 }
 
 void StepWorld(Game& g) {
     BattleState& b = g.battle;
     ++b.frame;
+    StepShellCameraLinger(g);
     b.TargetUnderCrosshair = PickTarget(g);
     CameraModeKeys(g);
-    // Moving parts of the player's ship run here once they exist.
+    // Moving parts: the player's ship, and computer ships too, whose transformation weapon would
+    // otherwise stay locked behind a motion that never runs.
+    for (int i = 0; i < ShipSlotTotal; ++i)
+        if (Alive(g.ships[i]) && g.ships[i].mechanism.framesLeft != 0) AdvanceMechanism(g, i);
     StepWeapons(g, g.run.PlayerShipSlot);
     StepDrive(g, g.run.PlayerShipSlot);
     PlayerCommands(g);
-    // Computer ships decide here (DecideAll), once they can.
+    DecideAll(g);
     ClearCollisionMarks(g);
     for (int i = 0; i < ShipSlotTotal; ++i) {
         BattleShip& ship = g.ships[i];
@@ -333,7 +323,7 @@ void StepWorld(Game& g) {
     for (int i = 0; i < ShipSlotTotal; ++i) StepDestructionAnimations(g, i);
     StepItemEffect(g);
     UpdateCamera(g, b.CameraMode);
-    // Computer ships act here (ActAll), once they can.
+    ActAll(g);
     StepCapturePoint(g);
     StepTimeLimit(g);
     StepMessages(g);
@@ -341,7 +331,7 @@ void StepWorld(Game& g) {
     StepCameraLabel(g);
     FollowCamera(g);
     StepShells(g);
-    ScrollWater(g);
+    ScrollSea(g);
     if (g.run.GameState != Sortie && b.EndCountdown > 0) --b.EndCountdown;
 }
 
@@ -373,6 +363,7 @@ void RunBattle(Game& g) {
         if (b.FrameSkipPhase == 0) g.kit.Flip();
         if (g.run.GameState != Sortie && b.EndCountdown <= 0) break;
     }
+    StopBlockSounds(g);
     for (int& k : g.keys.key) k = 0;
     g.keys.leftButton = 0;
     g.kit.ShowCursor(true);

@@ -7,6 +7,8 @@
 #include "app/game.h"
 #include "app/kit/collision.h"
 #include "battle/battle.h"
+#include "battle/battle_sound.h"
+#include "battle/effects.h"
 #include "battle/gunnery.h"
 #include "battle/hud.h"
 #include "data/block_table.h"
@@ -150,6 +152,8 @@ void DrawShips(Game& g) {
         const kit::Vec3 d = centre - eye;
         if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > far) continue;
         DrawShip(g, ship, eye, lookAt);
+        StepWake(g, i);
+        FollowBlockSounds(g, i);
     }
     g.kit.SetBright(255, 255, 255);
 }
@@ -159,7 +163,8 @@ void DrawBattle(Game& g) {
     DrawSea(g);
     DrawShips(g);
     DrawShells(g);
-    // Shells and effects are drawn here once they exist.
+    StepSmoke(g);
+    StepEffects(g);
     DrawNamePlates(g);
     DrawHud(g);
     DrawMessageBox(g);

@@ -89,8 +89,6 @@ struct BattleState {
     int sunkCounted[41] = {};  // ships already counted towards their side's sink sum
     int sunkSideDone[41] = {}; // sides whose sink value was applied
     int disableSideDone[41] = {};
-    float seaScroll[4] = {};   // the two water layers' texture offsets (u, v each)
-    float lastCameraXZ[2] = {};
     int fixedElevation = 0;    // the selected weapon fires at a fixed elevation
     float reloadBarScale = 0.0f;
 

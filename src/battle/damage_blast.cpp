@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/media_catalogue.h"
 #include "battle/damage.h"
+#include "battle/effects.h"
 #include "battle/motion.h"
 
 namespace zv {
@@ -15,10 +16,6 @@ namespace {
 constexpr float kBlockRadius = 30.0f;  // the sphere a block offers to blasts
 constexpr float kFalloff = 0.15f;      // power lost per unit of distance
 constexpr int kLargeExplosion = 3;
-
-// Effects come later; these are where they hook in.
-void StartSmokeHook(Game&, int /*slot*/, int /*l*/, int /*r*/, int /*c*/) {}
-void EffectHook(Game&, int /*kind*/, const float /*at*/[3]) {}
 
 struct Hit {
     int l, r, c;
@@ -85,7 +82,7 @@ bool Break(Game& g, int slot, const Hit& h, int cause) {
     if (cell.present != 1 || cell.durability >= 1) return true;
     const int destroyed = DestroyBlock(g, slot, h.l, h.r, h.c, 0, 0, cause, 0);
     BattleShip& ship = g.ships[slot];
-    if (destroyed) StartSmokeHook(g, slot, h.l, h.r, h.c);
+    if (destroyed) StartSmoke(g, slot, h.l, h.r, h.c);
     if (!Afloat(ship)) {
         ship.weight = 0.0f;
         ship.pendingExplosions = 0;
@@ -175,7 +172,7 @@ void StepChainExplosion(Game& g, int slot) {
     float at[3];
     CellWorldPosition(g, slot, found[0], found[1], found[2], at);
     PlayAt(g, g.media.explosionSound, at[0], at[1], at[2]);
-    EffectHook(g, kLargeExplosion, at);
+    SpawnEffect(g, kLargeExplosion, at[0], at[1], at[2]);
     const float power = cell.explosivePower;
     if (!std::isfinite(power) || power <= 0.0f) return;
     std::vector<Hit> hits = Collect(g, slot, at, 1.5f * power, found[0], found[1], found[2]);

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/assets.h"
 #include "app/game.h"
 #include "app/kit/keys.h"
 #include "battle/battle.h"
 #include "battle/camera.h"
+#include "battle/effects.h"
 
 namespace zv {
 namespace {
@@ -39,8 +41,6 @@ float MovedThisFrame(const BattleShip& s) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// Splash effects at the anchor's lines. The effect system hooks in here; until then nothing shows.
-void SpawnAnchorSplashQuiet(Game&, int /*kind*/, const float /*at*/[3]) {}
 
 void Say(Game& g, int slot, int priority, const char* text) {
     if (IsPlayer(g, slot)) PostMessage(g, priority, text, 1);
@@ -272,7 +272,7 @@ void DropAnchor(Game& g) {
     BattleShip& s = g.ships[slot];
     if (b.MenuOpen != 0 || b.AnchorTimer >= 1 || b.AnchorsLeft <= 0 || s.kind == 1) return;
     --b.AnchorsLeft;
-    PlayAt(g, g.media.anchorSound, s.position[0] + s.centre[0], s.position[1], s.position[2] + s.centre[2]);
+    PlayInterfaceSound(g, g.media.anchorSound);
     b.drive.anchorTurn = 1;
     PostMessage(g, 2, "左舷　錨下ろせ！", 0);
     b.AnchorTimer = kAnchorFrames;
@@ -281,8 +281,8 @@ void DropAnchor(Game& g) {
             if (s.lineTurnCount[l][c] <= 0) continue;
             float at[3];
             CellWorldPosition(g, slot, l, 0, c, at);
-            SpawnAnchorSplashQuiet(g, 0, at);
-            SpawnAnchorSplashQuiet(g, 1, at);
+            SpawnEffectQuiet(g, 0, at[0], at[1], at[2]);
+            SpawnEffectQuiet(g, 1, at[0], at[1], at[2]);
         }
     for (int k = 0; k < 3; ++k) s.thrust[k] = s.velocity[k] = 0.0f;
 }

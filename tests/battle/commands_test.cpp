@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/screen.h"
+#include "battle/ai.h"
 #include "battle/battle.h"
 #include "campaign/sea_fixture.h"
 
@@ -57,35 +58,49 @@ TEST_F(Commands, TheEnemyAheadIsUnderTheCrosshair) {
 
 TEST_F(Commands, AShortClickOrdersFocusFireOnce) {
     Start("10 button right down\n15 button right up\n");
-    RunTo(40);
-    EXPECT_EQ(ally().action, 100);
+    RunTo(17);
+    EXPECT_EQ(ally().action, zv::FocusFireShort);
     EXPECT_EQ(ally().target, kEnemy);
     EXPECT_EQ(g().battle.FocusTarget, kEnemy);
     EXPECT_EQ(g().battle.FocusOrdered, 1);
+    EXPECT_EQ(g().battle.messagesPosted, 1);
+    // The ally waits out the order's ten frames, takes its shot and the order is spent.
+    RunTo(40);
+    EXPECT_EQ(g().battle.FocusOrdered, 0);
+    EXPECT_EQ(g().battle.FocusTarget, -1);
     EXPECT_EQ(g().battle.messagesPosted, 1);
 }
 
 TEST_F(Commands, HoldingThirtyFramesOrdersUntilDestroyedEveryFrameAndTheReleaseAddsNothing) {
     Start("10 button right down\n45 button right up\n");
     RunTo(39);
-    EXPECT_EQ(ally().action, 0) << "29 frames held: no order yet";
+    EXPECT_NE(ally().action, zv::FocusFireUntilSunk) << "29 frames held: no order yet";
+    EXPECT_EQ(g().battle.FocusTarget, -1);
     RunTo(40);
-    EXPECT_EQ(ally().action, 101);
+    EXPECT_EQ(ally().action, zv::FocusFireUntilSunk);
     RunTo(45);
     const int posted = g().battle.messagesPosted;
     EXPECT_GE(posted, 1);
-    RunTo(60);
-    EXPECT_EQ(ally().action, 101) << "a release after 30 frames gives no order 100";
+    RunTo(48);
+    EXPECT_EQ(ally().action, zv::FocusFireUntilSunk) << "a release after 30 frames gives no order 100";
     EXPECT_EQ(g().battle.messagesPosted, posted);
+    // Unlike the short order, firing on it does not spend it: the target stays until it sinks.
+    RunTo(90);
+    EXPECT_EQ(g().battle.FocusTarget, kEnemy);
 }
 
 TEST_F(Commands, RightButtonOverOpenSeaClearsTheFocusTarget) {
-    Start("10 button right down\n12 button right up\n20 mouse 400 100\n30 button right down\n32 button right up\n");
-    RunTo(15);
+    // The held order fills the three message slots for 180 frames; the sea is clicked after that.
+    Start("10 button right down\n45 button right up\n240 mouse 400 100\n245 button right down\n"
+          "247 button right up\n");
+    RunTo(245);
     ASSERT_EQ(g().battle.FocusTarget, kEnemy);
-    RunTo(40);
+    ASSERT_EQ(g().battle.TargetUnderCrosshair, -1);
+    const int posted = g().battle.messagesPosted;
+    RunTo(246);
     EXPECT_EQ(g().battle.FocusTarget, -1);
-    EXPECT_EQ(g().battle.messagesPosted, 2);
+    EXPECT_EQ(g().battle.messagesPosted, posted + 1);
+    EXPECT_STREQ(g().battle.lastMessage, "全艦、集中砲火目標|解除");
 }
 
 TEST_F(Commands, CameraModeKeysAndSalvoSwitch) {
