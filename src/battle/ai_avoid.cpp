@@ -85,10 +85,11 @@ int NearestShip(const Game& g, int slot, const float w[3], float reach, float& d
 
 // The ship is run straight on at `ahead` per frame for the next 90 frames. It reverses when it is
 // closing on the obstacle, the obstacle lies within 60 degrees of its motion, and that run brings
-// its location closer to the obstacle than a safe margin: twice the ship's own horizontal half-size
-// (the length of its centre) plus one block. Heights are ignored. While a ship still coasts at the
-// obstacle every look reverses it again, so its drive cancels out until it has slowed; then it
-// keeps the action that leads away.
+// its location closer to the obstacle than a safe margin: twice the ship's size on the sea plane,
+// taken as the length of its centre there (the middle of its blocks seen from the grid corner, so
+// never less than half their span), plus one block. Heights are ignored. While a ship still coasts
+// at the obstacle every look reverses it again, so its drive cancels out until it has slowed; then
+// it keeps the action that leads away.
 bool LookAheadReverses(const float w[3], const float obstacle[3], float distance, const float ahead[3],
                        const float centre[3]) {
     const float dx = obstacle[0] - w[0], dz = obstacle[2] - w[2];
