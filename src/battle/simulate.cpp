@@ -25,9 +25,6 @@
 
 namespace zv {
 
-// Until the computer ships' action step is linked in, the player's record has nothing to run.
-[[gnu::weak]] void ActShip(Game& g, int slot);
-
 namespace {
 
 double WallMs() {
@@ -138,8 +135,7 @@ void StepSimulation(Game& g, const SimOptions& options) {
     const int player = g.run.PlayerShipSlot;
     const ShipAi& ai = g.mission.ai[player];
     // The record is released when the ship is lost; ActAll covers slots 1..40 only.
-    if (options.playerAi && ai.slot == player && g.ships[player].weight > 0.0f && &ActShip != nullptr)
-        ActShip(g, player);
+    if (options.playerAi && ai.slot == player && g.ships[player].weight > 0.0f) ActShip(g, player);
 }
 
 bool SimulationOver(const Game& g) { return g.run.GameState != Sortie && g.battle.EndCountdown <= 0; }
