@@ -248,8 +248,11 @@ void BeginSortie(Game& g) {
     g.kit.DeleteImage(b.ResultImage);
     b.ResultImage = -1;
     const util::Rng rng = b.rng;
+    const ReportCounts opening = b.Report;  // the loader counted the ships that sortied and were met
     b = BattleState{};
     b.rng = rng;
+    b.Report.sortiedA = opening.sortiedA;
+    b.Report.metB = opening.metB;
     b.camera = keepCamera;
     b.CameraMode = mode;
     b.SelectedWeapon = weapon;

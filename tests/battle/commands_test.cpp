@@ -50,6 +50,13 @@ protected:
     std::unique_ptr<SeaGame> sea;
 };
 
+TEST_F(Commands, TheSortieKeepsTheReportsOpeningCounts) {
+    Start("");
+    EXPECT_EQ(g().battle.Report.sortiedA, 2);  // the player and the ally
+    EXPECT_EQ(g().battle.Report.metB, 1);
+    EXPECT_EQ(g().battle.Report.lostA, 0);
+}
+
 TEST_F(Commands, TheEnemyAheadIsUnderTheCrosshair) {
     Start("");
     RunTo(3);
