@@ -52,7 +52,7 @@ protected:
 // still makes sense and paste the digest this test prints in its place. zvsim shows the same battle:
 //   zvsim 'Data\Sea\90_sim_skirmish.txt' --seed 20261215
 constexpr const char* kGolden =
-    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 0 0 0 0 scene Data\\ADV\\Sea\\Lost.txt | "
+    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 0 scene Data\\ADV\\Sea\\Lost.txt | "
     "0:0 alive 1 blocks 58 turrets 1 at 0,-30,-150000 | "
     "1:0 alive 1 blocks 47 turrets 1 at 4114,-30,-185 | "
     "2:0 alive 1 blocks 111 turrets 4 at -100,-30,2327 | "
