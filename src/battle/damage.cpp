@@ -3,6 +3,7 @@
 #include "battle/damage.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,54 @@ constexpr int kTimedEvasion = 1;           // computer ships lose the player's s
 constexpr int kFlagshipKind = -4;
 constexpr std::int16_t kDestructionAnim = 4;
 constexpr std::int16_t kArmed = -2, kGone = -3;
+
+// A look at all 4,096 cells of every ship each frame costs more than the rest of the world step, and
+// destruction animations are rare: a ship is looked at while it may have one. It may once one starts
+// here, and whenever it has changed since it was last found without one (its blocks, weight or
+// starting count, or a frame between: a rebuild or a new battle can bring back cells whose block
+// row asks for animation mode 4).
+struct AnimWatch {
+    bool clear = false;
+    int liveBlocks = 0;
+    int initialBlocks = 0;
+    float weight = 0.0f;
+    std::uint64_t frame = 0;
+};
+
+struct GameWatch {
+    const Game* game = nullptr;
+    const BattleShip* slots = nullptr;
+    AnimWatch ships[ShipSlotTotal];
+};
+
+AnimWatch& WatchOf(const Game& g, int slot) {
+    static GameWatch watch;  // the world step runs on one thread
+    if (watch.game != &g || watch.slots != &g.ships[0]) {
+        watch = GameWatch{};
+        watch.game = &g;
+        watch.slots = &g.ships[0];
+    }
+    return watch.ships[slot];
+}
+
+void MayAnimate(const Game& g, int slot) { WatchOf(g, slot).clear = false; }
+
+bool KnownClear(const Game& g, int slot) {
+    const AnimWatch& w = WatchOf(g, slot);
+    const BattleShip& ship = g.ships[slot];
+    return w.clear && w.frame + 1 == g.battle.frame && w.liveBlocks == ship.liveBlocks &&
+           w.initialBlocks == ship.initialBlocks && w.weight == ship.weight;
+}
+
+void NoteClear(const Game& g, int slot, bool clear) {
+    AnimWatch& w = WatchOf(g, slot);
+    const BattleShip& ship = g.ships[slot];
+    w.clear = clear;
+    w.liveBlocks = ship.liveBlocks;
+    w.initialBlocks = ship.initialBlocks;
+    w.weight = ship.weight;
+    w.frame = g.battle.frame;
+}
 
 // Peers and the shell camera come later; these are where they hook in.
 void SendBlockEventHook(Game&, int /*cause*/, int /*slot*/, int /*l*/, int /*r*/, int /*c*/) {}
@@ -214,6 +263,7 @@ void StartAnimation(Loss& x) {
     kit.SetAnimationTime(model, 0.0f);
     x.cell.animIndex = 1;
     x.cell.animKind = kDestructionAnim;
+    MayAnimate(x.g, x.slot);
     x.cell.animLength = kit.AnimationTotalTime(model, 1);
     x.cell.animTime = 0.0f;
     x.cell.present = 1;
@@ -304,6 +354,7 @@ void Revive(Loss& x, int item) {
     PostItemUsed(g, 5, item);
     const int current = g.ships.current;
     BuildFromEditor(g, x.slot, 1.0f);  // non-zero: keeps the ship where it is, turned as it is
+    MayAnimate(g, x.slot);
     g.ships.current = current;
     x.ship.initialBlocks = x.ship.liveBlocks;
     g.battle.AnchorsLeft = 1;
@@ -439,18 +490,26 @@ int DestroyBlock(Game& g, int slot, int layer, int row, int column, int noArm, i
 
 void StepDestructionAnimations(Game& g, int slot) {
     if (!ShipSlots::Valid(slot)) return;
+    if (KnownClear(g, slot)) {
+        NoteClear(g, slot, true);
+        return;
+    }
     BattleShip& ship = g.ships[slot];
+    bool running = false;
     for (int l = 0; l < ShipGrid; ++l)
         for (int r = 0; r < ShipGrid; ++r)
             for (int c = 0; c < ShipGrid; ++c) {
                 ShipCell& cell = ship.cells[l][r][c];
                 if (cell.animKind != kDestructionAnim) continue;
+                running = true;
                 cell.animTime += 1.0f;
                 if (cell.model != kit::kInvalid) g.kit.SetAnimationTime(cell.model, cell.animTime);
                 if (cell.animTime < cell.animLength) continue;
                 cell.animKind = 0;
                 DestroyBlock(g, slot, l, r, c, 1, 1, CauseRemoval, 1);
             }
+    // A block that ended this frame may have started another through its loss: look again next frame.
+    NoteClear(g, slot, !running);
 }
 
 void ApplyFleetFactor(Game& g, float factor) {
