@@ -500,6 +500,11 @@ void BillboardCorners(const View3D& view, const BillboardItem& item, Vec3 out[4]
     }
 }
 
+int Kit::ModelDrawMode(int model) const {
+    const ModelInstance* m = models_->Find(model);
+    return m ? m->drawMode : -1;
+}
+
 int Kit::DrawBillboardBatch(const BillboardItem* items, int count) {
     billboards_.clear();
     if (!items || count <= 0) return 0;

@@ -90,6 +90,7 @@ struct BillboardItem {
     float opacity = 1.0f;  // 0..1, times the image's own alpha
     int image = kInvalid;
     Facing facing = Facing::Full;
+    bool additive = false;  // adds its light (fire, flashes) instead of covering what lies behind
 };
 
 // Reports whether the application is active (focused); set with SetActivationHandler.
@@ -227,6 +228,7 @@ public:
     void SetModelOutline(int model, float width, float dotWidth);  // every material
     void SetModelTexture(int model, int image);   // replaces the first texture; kInvalid restores it
     void SetModelDrawMode(int model, int mode);   // every material: 0 normal, 2 additive
+    int ModelDrawMode(int model) const;           // 0 or 2; -1 for a bad handle
     // Shifts the texture coordinates of one material (0..3) by (u, v): scrolling water and the like.
     void SetModelTextureScroll(int model, int material, float u, float v);
     bool ModelBounds(int model, Vec3& min, Vec3& max) const;  // model space, rest pose

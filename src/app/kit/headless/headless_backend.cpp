@@ -354,7 +354,7 @@ void HeadlessBackend::DrawBillboards(const BillboardItem* items, int count) {
     lastBatchBright[1] = brightG;
     lastBatchBright[2] = brightB;
     for (int i = 0; i < count; ++i)
-        if (i == 0 || items[i].image != items[i - 1].image) ++billboardRuns;
+        if (i == 0 || items[i].image != items[i - 1].image || items[i].additive != items[i - 1].additive) ++billboardRuns;
 }
 
 void HeadlessBackend::UpdateAudio(int nowMs) {

@@ -127,8 +127,8 @@ public:
         bool transparent = false;
     };
     std::vector<Quad3DOp> quad3DLog;  // kept when recordDraws is on
-    // Billboard batches: how many, their cards, and the runs of cards with the same image (what the
-    // SDL backend draws with one call each when the images have their own textures).
+    // Billboard batches: how many, their cards, and the runs of cards with the same image and blend
+    // (what the SDL backend draws with one call each when the images have their own textures).
     int billboardBatches = 0;
     int billboardCards = 0;
     int billboardRuns = 0;

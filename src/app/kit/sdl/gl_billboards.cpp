@@ -70,6 +70,7 @@ uniform sampler2D uTex;
 uniform vec3 uBright;
 uniform vec4 uFog;         // start, end, on
 uniform vec3 uFogColour;
+uniform int uAdditive;
 out vec4 outColour;
 
 void main() {
@@ -81,9 +82,10 @@ void main() {
     vec3 c = min(t.rgb, vec3(1.0)) * uBright;
     if (uFog.z != 0.0) {
         float span = max(uFog.y - uFog.x, 1e-4);
-        c = mix(uFogColour, c, clamp((uFog.y - vDepth) / span, 0.0, 1.0));
+        float f = clamp((uFog.y - vDepth) / span, 0.0, 1.0);
+        c = uAdditive != 0 ? c * f : mix(uFogColour, c, f);  // added light fades to nothing
     }
-    outColour = vec4(c, a);
+    outColour = uAdditive != 0 ? vec4(c * a, a) : vec4(c, a);
 }
 )";
 
@@ -103,6 +105,7 @@ bool BillboardPass::Build() {
     bright = at("uBright");
     fog = at("uFog");
     fogColour = at("uFogColour");
+    additive = at("uAdditive");
     glUseProgram(program);
     glUniform1i(at("uTex"), 0);
     glGenVertexArrays(1, &vao);
@@ -130,6 +133,7 @@ void BillboardPass::Destroy() {
     program = vao = cornerBuffer = cardBuffer = 0;
     cards.clear();
     textures.clear();
+    adds.clear();
 }
 
 void GlRenderer3D::DrawBillboards(const BillboardItem* items, int count) {
@@ -138,6 +142,7 @@ void GlRenderer3D::DrawBillboards(const BillboardItem* items, int count) {
     BillboardPass& pass = billboards_;
     pass.cards.clear();
     pass.textures.clear();
+    pass.adds.clear();
     for (int i = 0; i < count; ++i) {
         const BillboardItem& b = items[i];
         Texture3D texture;
@@ -149,6 +154,7 @@ void GlRenderer3D::DrawBillboards(const BillboardItem* items, int count) {
                                   texture.alpha ? 1.0f : 0.0f}};
         pass.cards.push_back(card);
         pass.textures.push_back(texture.tex);
+        pass.adds.push_back(b.additive ? 1 : 0);
     }
     if (pass.cards.empty() || !renderer_.Ready()) return;
 
@@ -185,7 +191,6 @@ void GlRenderer3D::DrawBillboards(const BillboardItem* items, int count) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     glBindVertexArray(pass.vao);
     glBindBuffer(GL_ARRAY_BUFFER, pass.cardBuffer);
@@ -194,7 +199,14 @@ void GlRenderer3D::DrawBillboards(const BillboardItem* items, int count) {
     const std::size_t n = pass.cards.size();
     for (std::size_t first = 0; first < n;) {
         std::size_t last = first + 1;
-        while (last < n && pass.textures[last] == pass.textures[first]) ++last;
+        while (last < n && pass.textures[last] == pass.textures[first] && pass.adds[last] == pass.adds[first])
+            ++last;
+        if (pass.adds[first]) {
+            glBlendFunc(GL_ONE, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glUniform1i(pass.additive, pass.adds[first]);
         const std::size_t base = first * sizeof(BillboardPass::Card);
         for (GLuint a = 0; a < 4; ++a)
             glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardPass::Card), Offset(base + a * 16));

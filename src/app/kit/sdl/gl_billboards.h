@@ -21,9 +21,10 @@ struct BillboardPass {
 
     GLuint program = 0, vao = 0, cornerBuffer = 0, cardBuffer = 0;
     GLint viewProj = -1, view = -1, eye = -1, camRight = -1, camForward = -1;
-    GLint bright = -1, fog = -1, fogColour = -1;
+    GLint bright = -1, fog = -1, fogColour = -1, additive = -1;
     std::vector<Card> cards;
     std::vector<GLuint> textures;  // the texture of each card
+    std::vector<int> adds;         // 1: the card adds its light
 
     bool Build();  // the GL context must be current; false (with a message) on failure
     void Destroy();

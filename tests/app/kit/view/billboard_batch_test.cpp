@@ -37,15 +37,17 @@ protected:
 };
 
 TEST_F(BillboardBatchTest, HandsTheCardsOverInOrderInOneBatch) {
-    const std::vector<BillboardItem> cards = {Card({0, 0, 30}, a_), Card({0, 0, 20}, a_), Card({0, 0, 10}, b_),
-                                              Card({0, 0, 5}, a_)};
-    EXPECT_EQ(kit_->DrawBillboardBatch(cards.data(), 4), 4);
+    std::vector<BillboardItem> cards = {Card({0, 0, 30}, a_), Card({0, 0, 20}, a_), Card({0, 0, 10}, b_),
+                                        Card({0, 0, 5}, a_), Card({0, 0, 4}, a_)};
+    cards[4].additive = true;
+    EXPECT_EQ(kit_->DrawBillboardBatch(cards.data(), 5), 5);
     auto& books = Backend();
     EXPECT_EQ(books.billboardBatches, 1);
-    EXPECT_EQ(books.billboardCards, 4);
-    EXPECT_EQ(books.billboardRuns, 3);  // a a | b | a
-    ASSERT_EQ(books.lastBatch.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(books.lastBatch[i].position.z, cards[i].position.z);
+    EXPECT_EQ(books.billboardCards, 5);
+    EXPECT_EQ(books.billboardRuns, 4);  // a a | b | a | a adding
+    ASSERT_EQ(books.lastBatch.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(books.lastBatch[i].position.z, cards[i].position.z);
+    EXPECT_TRUE(books.lastBatch[4].additive);
     EXPECT_EQ(books.quads3D, 0);  // no quad by quad drawing
 }
 
