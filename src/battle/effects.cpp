@@ -68,6 +68,7 @@ void MeasureCards(Game& g, Effects& fx) {
         c.bottom = i == 1 ? lo.z : lo.y;
         c.top = i == 1 ? hi.z : hi.y;
         c.valid = c.left < c.right && c.bottom < c.top;
+        c.additive = g.kit.ModelDrawMode(g.media.effectModels[i]) == 2;
     }
 }
 
@@ -162,6 +163,7 @@ void Draw(Game& g) {
         b.opacity = e.opacity;
         b.image = e.image;
         b.facing = c.facing;
+        b.additive = c.additive;
         fx.batch.push_back(b);
     }
     fx.drawnLastFrame = g.kit.DrawBillboardBatch(fx.batch.data(), static_cast<int>(fx.batch.size()));

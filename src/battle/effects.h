@@ -69,6 +69,7 @@ struct EffectCard {
     bool valid = false;
     float left = 0, bottom = 0, right = 0, top = 0;
     kit::Facing facing = kit::Facing::Full;
+    bool additive = false;  // the model is drawn adding its light (its draw mode 2)
 };
 
 struct Effects {

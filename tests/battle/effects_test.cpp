@@ -324,6 +324,18 @@ TEST_F(EffectsTest, DrawsFarthestFirstMeasuredFromTheLookAtPoint) {
     EXPECT_EQ(w.g().effects.drawnLastFrame, 4);
 }
 
+TEST_F(EffectsTest, CardsAddTheirLightWhenTheirModelIsDrawnAdding) {
+    w.kit().SetModelDrawMode(w.g().media.effectModels[3], 2);
+    zv::ResetEffects(w.g());
+    zv::SpawnEffectQuiet(w.g(), zv::SplashColumn, 0, 0, 200);
+    zv::SpawnEffectQuiet(w.g(), zv::SmallExplosion, 0, 0, 100);
+    w.Drawn(1);
+    const auto& b = w.Books().lastBatch;
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_FALSE(b[0].additive);
+    EXPECT_TRUE(b[1].additive);
+}
+
 TEST_F(EffectsTest, CardsTakeTheModelsShapeSizeAndFacing) {
     zv::SpawnEffectQuiet(w.g(), zv::SplashColumn, 0, 0, 400);
     zv::SpawnEffectQuiet(w.g(), zv::WakeRing, 0, 0, 300);
