@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai_fixture.h"
+#include "battle/battle.h"
 
 namespace {
 
@@ -845,6 +846,17 @@ TEST(AiAct, ActAllLeavesThePlayersRecordAlone) {
     a.Record(0, -1, 1.0f, 1, 100);
     zv::ActAll(a.g());
     EXPECT_EQ(s.thrust[2], 0.0f);
+}
+
+TEST(AiAct, TheWorldStepLetsComputerShipsDecideAndAct) {
+    AiGame a;
+    a.Hull(0, 0.0f, -3000.0f, 0);
+    zv::BattleShip& s = a.Hull(1, 0.0f, 0.0f, 1);
+    zv::ShipAi& ai = a.Record(1, -1, 1.0f, 0, -1);
+    for (int f = 0; f < 5; ++f) zv::StepWorld(a.g());
+    EXPECT_EQ(ai.action, 1);
+    EXPECT_EQ(ai.actionTimer, 1000 - 4);
+    EXPECT_GT(s.position[2], 0.0f);
 }
 
 }  // namespace
