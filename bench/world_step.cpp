@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/kit/kit.h"
 #include "app/kit/platform.h"
 #include "battle/battle.h"
 #include "battle/gunnery.h"
+#include "battle/ship_index.h"
 #include "battle/simulate.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
@@ -211,6 +213,83 @@ void BM_WorldStep41Ships(benchmark::State& state) {
 }
 // A fixed number of frames: the battle changes as it runs, so every run measures the same stretch.
 BENCHMARK(BM_WorldStep41Ships)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The penetration walk's search for the cells a shell's path of one frame touches, on the paths of
+// the shells in flight in that battle: every present cell measured (as the shells do it now) against
+// the quick search of ship_index.h. Both find the same cells.
+struct Path {
+    int ship;
+    float a[3], b[3];
+};
+
+std::vector<Path> ShellPaths(World& w) {
+    zv::Game& g = *w.game;
+    std::vector<Path> paths;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame(w);
+        for (const zv::Shell& sh : g.gunnery.shells) {
+            if (sh.lifetime == 0) continue;
+            Path p{-1, {sh.position[0], sh.position[1], sh.position[2]},
+                   {sh.position[0] + sh.velocity[0], sh.position[1] - sh.velocity[1], sh.position[2] + sh.velocity[2]}};
+            float best = 0.0f;
+            for (int o = 0; o < zv::ShipSlotTotal; ++o) {
+                const zv::BattleShip& t = g.ships[o];
+                if (t.weight <= 0.0f) continue;
+                const float c[3] = {t.position[0] + t.centre[0], t.position[1] + t.centre[1], t.position[2] + t.centre[2]};
+                const float d = zv::SegmentDistanceSquared(p.a, p.b, c);
+                if (p.ship < 0 || d < best) p.ship = o, best = d;
+            }
+            if (p.ship >= 0 && best < 960.0f * 960.0f) paths.push_back(p);
+        }
+    }
+    return paths;
+}
+
+int MeasureEveryCell(const zv::BattleShip& s, const Path& p, int from) {
+    for (int i = from; i < 4096; ++i) {
+        const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
+        if (r == 0 && s.lineBlockCount[l][c] <= 0) {
+            i += 15;
+            continue;
+        }
+        const zv::ShipCell& cell = s.cells[l][r][c];
+        if (cell.present != 1) continue;
+        const float at[3] = {s.position[0] + cell.offset[0], s.position[1] + cell.offset[1], s.position[2] + cell.offset[2]};
+        if (zv::SegmentDistanceSquared(p.a, p.b, at) > zv::ShellHitRadius * zv::ShellHitRadius) continue;
+        return i;
+    }
+    return -1;
+}
+
+void BM_PenetrationWalk(benchmark::State& state) {
+    World w;
+    if (!MakeWorld(w)) {
+        state.SkipWithError("no game folder with Data (build the content; ZV_GAME_DIR names the folder)");
+        return;
+    }
+    for (int i = 0; i < kWarmFrames; ++i) Frame(w);
+    const std::vector<Path> paths = ShellPaths(w);
+    const bool quick = state.range(0) != 0;
+    long long touched = 0;
+    for (auto _ : state) {
+        for (const Path& p : paths) {
+            const zv::BattleShip& s = w.game->ships[p.ship];
+            if (quick) {
+                for (int i = zv::NextCellNearSegment(s, s.position, p.a, p.b, zv::ShellHitRadius, 0); i >= 0;
+                     i = zv::NextCellNearSegment(s, s.position, p.a, p.b, zv::ShellHitRadius, i + 1))
+                    ++touched;
+            } else {
+                for (int i = MeasureEveryCell(s, p, 0); i >= 0; i = MeasureEveryCell(s, p, i + 1)) ++touched;
+            }
+        }
+    }
+    state.counters["paths"] = static_cast<double>(paths.size());
+    state.counters["touched"] = static_cast<double>(touched) / static_cast<double>(state.iterations());
+    zv::ReleaseGunnery(*w.game);
+    zv::ReleaseShips(*w.game);
+}
+// 0: every cell measured; 1: the quick search.
+BENCHMARK(BM_PenetrationWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,20 @@
+// Quick searches over a ship's grid for the shells: which present block a shell's path of one frame
+// touches, in the penetration walk's order, with a box test before the exact distance.
+#pragma once
+
+#include "ship/battle_ship.h"
+
+namespace zv {
+
+// The penetration walk's order: lines with blocks, then layer by layer, column, row; a cell's place
+// is layer * 256 + column * 16 + row. Returns the first present cell at or after `from` whose centre
+// (`position` + offset) lies within `radius` of the segment a-b, or -1. The same answer as measuring
+// every cell, bit for bit: cells outside the segment's box grown by a little more than `radius` are
+// passed over without measuring.
+int NextCellNearSegment(const BattleShip& s, const float position[3], const float a[3], const float b[3],
+                        float radius, int from);
+
+// Squared distance from p to the segment a-b (the shells' own measure, operation for operation).
+float SegmentDistanceSquared(const float a[3], const float b[3], const float p[3]);
+
+}  // namespace zv
