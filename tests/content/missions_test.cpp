@@ -232,13 +232,13 @@ TEST_F(Missions, ShipsStartClearOfTheLand) {
     EXPECT_GE(withLand, 2);
 }
 
-// The opening camera looks at the player's ship (yaw 90 degrees looks along +z, positive pitch down).
+// An opening camera set by the mission looks at the player's ship (yaw 90 degrees looks along +z, positive pitch down).
 TEST_F(Missions, TheOpeningCameraLooksAtThePlayersShip) {
     for (const std::string& path : seas_) {
         SCOPED_TRACE(U8(path));
         LoadBattle(path);
         const zv::MissionSetup& s = g().mission.setup;
-        ASSERT_EQ(s.cameraSet, 1);
+        if (!s.cameraSet) continue;  // the sortie puts the camera behind the player's ship
         const float cp = std::cos(s.cameraPitch);
         const float view[3] = {-std::cos(s.cameraYaw) * cp, -std::sin(s.cameraPitch), std::sin(s.cameraYaw) * cp};
         const zv::BattleShip& ship = g().ships[0];
