@@ -163,7 +163,7 @@ void Draw(Game& g) {
         b.opacity = e.opacity;
         b.image = e.image;
         b.facing = c.facing;
-        b.additive = c.additive;
+        b.additive = c.additive && e.image != g.media.smoke;  // smoke darkens; flashes and fire glow
         fx.batch.push_back(b);
     }
     fx.drawnLastFrame = g.kit.DrawBillboardBatch(fx.batch.data(), static_cast<int>(fx.batch.size()));
@@ -252,6 +252,7 @@ void FreeAll(Game& g) {
 void ResetEffects(Game& g) {
     FreeAll(g);
     BuildTemplates(g);
+    for (int k = 0; k < 3; ++k) g.effects.scrollEye[k] = g.battle.camera.eye[k];
 }
 
 void ReleaseEffects(Game& g) {

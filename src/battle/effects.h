@@ -81,6 +81,7 @@ struct Effects {
     std::vector<EffectRecord> pool;  // EffectPoolSize instances
     SmokeEmitter emitters[SmokeEmitterCount];
     float seaScroll[4] = {};   // s, t of the sea's layer 0 and p, q of layer 1
+    float scrollEye[3] = {};   // the eye the sea scroll saw last frame
     // Scratch of the drawn frame: the noted instances and their cards.
     struct Noted {
         float distance;

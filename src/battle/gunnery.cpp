@@ -40,6 +40,7 @@ void LaunchCraft(Game& g, int slot, int weapon) {
     ShipAi& ai = g.mission.ai[target];
     ClearAiWork(ai);
     ai.slot = target;
+    ai.startDelay = 0;  // a launched craft acts at once
     ai.behaviour = static_cast<int>(m.def.MuzzleSpeed);
     ai.behaviourParam = m.def.Charge;
     for (int k = 0; k < 3; ++k) {

@@ -12,6 +12,7 @@
 #include "battle/gunnery.h"
 #include "battle/motion.h"
 #include "battle/shell_camera.h"
+#include "battle/ship_index.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
 
@@ -25,25 +26,31 @@ struct Segment {
 
 bool Alive(const BattleShip& s) { return s.weight > 0.0f; }
 
-// Squared distance from point p to the segment.
-float SegmentDistance2(const Segment& seg, const float p[3]) {
-    float d[3], w[3];
-    float dd = 0.0f, wd = 0.0f;
+// The first point of segment a-b within `radius` of `centre`; `out` stays as it is when the
+// segment never comes that close. A segment that starts inside gives its start.
+void EntryPoint(const Segment& seg, const float centre[3], float radius, float out[3]) {
+    float d[3], f[3];
+    float a = 0.0f, b = 0.0f, c = -radius * radius;
     for (int k = 0; k < 3; ++k) {
         d[k] = seg.b[k] - seg.a[k];
-        w[k] = p[k] - seg.a[k];
-        dd += d[k] * d[k];
-        wd += w[k] * d[k];
+        f[k] = seg.a[k] - centre[k];
+        a += d[k] * d[k];
+        b += f[k] * d[k];
+        c += f[k] * f[k];
     }
-    float t = dd > 0.0f ? wd / dd : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    float out = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        const float e = seg.a[k] + d[k] * t - p[k];
-        out += e * e;
+    if (c <= 0.0f) {
+        for (int k = 0; k < 3; ++k) out[k] = seg.a[k];
+        return;
     }
-    return out;
+    const float disc = b * b - a * c;
+    if (!(a > 0.0f) || disc < 0.0f) return;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (t < 0.0f || t > 1.0f) return;
+    for (int k = 0; k < 3; ++k) out[k] = seg.a[k] + d[k] * t;
 }
+
+// Squared distance from point p to the segment.
+float SegmentDistance2(const Segment& seg, const float p[3]) { return SegmentDistanceSquared(seg.a, seg.b, p); }
 
 void ShellEffect(Game& g, int effect, const float at[3]) {
     Gunnery& gun = GunneryOf(g);
@@ -167,24 +174,10 @@ FlightFrame FlightAfterMove(const ShipView& view, Shell& sh, const Segment& seg)
     return f;
 }
 
-// The penetration walk's order: lines with blocks, then layer by layer, column, row. A cell's place
-// in that order is layer * 256 + column * 16 + row. Returns the first present cell at or after
-// `from` whose sphere the segment touches, or -1. A line is tested for blocks when the walk enters it.
+// The first present cell at or after `from` (in the penetration walk's order) whose sphere the
+// segment touches, or -1.
 int NextTouchedCell(const BattleShip& s, const float position[3], const Segment& seg, int from) {
-    for (int i = from; i < ShipGrid * ShipGrid * ShipGrid; ++i) {
-        const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
-        if (r == 0 && s.lineBlockCount[l][c] <= 0) {
-            i += 15;
-            continue;
-        }
-        const ShipCell& cell = s.cells[l][r][c];
-        if (cell.present != 1) continue;
-        float at[3];
-        for (int k = 0; k < 3; ++k) at[k] = position[k] + cell.offset[k];
-        if (SegmentDistance2(seg, at) > ShellHitRadius * ShellHitRadius) continue;
-        return i;
-    }
-    return -1;
+    return NextCellNearSegment(s, position, seg.a, seg.b, ShellHitRadius, from);
 }
 
 int RandomKindBlock(Game& g, const BattleShip& s, bool deflector, float out[3], int slot) {
@@ -290,16 +283,10 @@ void Impact(Game& g, int index, int slot, int l, int r, int c, const Segment& se
             }
         }
     }
+    // Where the segment enters the block: its cube taken as the sphere that fits inside it, so that
+    // the point is worked out from the world alone (the block's model is placed by the drawing).
     float point[3] = {sh.position[0], sh.position[1], sh.position[2]};
-    if (cell.model >= 0) {
-        const kit::SegmentHit hit =
-            g.kit.CollideSegment(cell.model, {seg.a[0], seg.a[1], seg.a[2]}, {seg.b[0], seg.b[1], seg.b[2]});
-        if (hit.hit) {
-            point[0] = hit.point.x;
-            point[1] = hit.point.y;
-            point[2] = hit.point.z;
-        }
-    }
+    EntryPoint(seg, at, CellSize * 0.5f, point);
     // Removed without ending the shell camera: it lingers on the impact.
     if (sh.inUse && sh.model >= 0) g.kit.DeleteModel(sh.model);
     sh.model = -1;

@@ -136,11 +136,14 @@ void ScrollSea(Game& g) {
     s[1] -= 0.0002f;
     for (int k = 0; k < 2; ++k)
         if (s[k] >= 1.0f || s[k] <= -1.0f) s[k] = 0.0f;
-    const float ex = c.previousEye[0] - c.eye[0], ez = c.previousEye[2] - c.eye[2];
+    // The camera's own step of this frame: the listener has already taken previousEye over by now.
+    float* last = g.effects.scrollEye;
+    const float ex = last[0] - c.eye[0], ez = last[2] - c.eye[2];
+    for (int k = 0; k < 3; ++k) last[k] = c.eye[k];
     s[0] -= ex * 0.0005f;
     s[1] += ez * 0.0005f;
-    s[2] -= ex * 0.0015f;
-    s[3] += ez * 0.0015f;
+    s[2] = std::fmod(s[2] - ex * 0.0015f, 1.0f);  // a whole texture further looks the same
+    s[3] = std::fmod(s[3] + ez * 0.0015f, 1.0f);
     const int water = g.mission.setup.waterModel;
     g.kit.SetModelTextureScroll(water, 0, s[0], s[1]);
     g.kit.SetModelTextureScroll(water, 1, s[2], s[3]);

@@ -120,6 +120,11 @@ void ResetSlot(Game& g, int slot, int keepMotion) {
     ship.submerged = 0;
     ship.reach = 0.0f;
     for (int k = 0; k < 3; ++k) ship.centre[k] = ship.middle[k] = 0.0f;
+    // What the last battle left running must not carry into the next one.
+    ship.shake = ShakeState{};
+    ship.mechanism = Mechanism{};
+    ship.collidedThisFrame = ship.touchingLand = ship.touchingShip = 0;
+    ship.wakeTimer = 0;
     // Motion belongs to a slot in use; an unused slot keeps what its loader put there.
     if (inUse && !keepMotion) {
         for (int k = 0; k < 3; ++k) {

@@ -412,20 +412,22 @@ TEST_F(EffectsTest, MovingShipsLeaveWakeRingsEveryThirteenFrames) {
 
 TEST_F(EffectsTest, SeaScrollDriftsAndFollowsTheEyesLastStep) {
     zv::BattleCamera& c = w.camera();
-    c.previousEye[0] = 10.0f, c.eye[0] = 0.0f;  // the eye went 10 along -x and 20 along +z
-    c.previousEye[2] = 0.0f, c.eye[2] = 20.0f;
+    float* last = w.g().effects.scrollEye;
+    last[0] = 10.0f, c.eye[0] = 0.0f;  // the eye went 10 along -x and 20 along +z
+    last[2] = 0.0f, c.eye[2] = 20.0f;
+    // The listener takes previousEye over before the scroll runs; the scroll keeps its own.
+    c.previousEye[0] = c.eye[0], c.previousEye[2] = c.eye[2];
     zv::ScrollSea(w.g());
     const float* s = w.g().effects.seaScroll;
     EXPECT_FLOAT_EQ(s[0], 0.00025f - 10.0f * 0.0005f);
     EXPECT_FLOAT_EQ(s[1], -0.0002f - 20.0f * 0.0005f);
     EXPECT_FLOAT_EQ(s[2], -10.0f * 0.0015f);
     EXPECT_FLOAT_EQ(s[3], -20.0f * 0.0015f);
-    // The drift wraps to 0 at 1 or beyond.
+    // A still eye adds the drift alone; the drift wraps to 0 at 1 or beyond.
     w.g().effects.seaScroll[0] = 0.99990f;
-    c.previousEye[0] = c.eye[0];
-    c.previousEye[2] = c.eye[2];
     zv::ScrollSea(w.g());
     EXPECT_FLOAT_EQ(s[0], 0.0f);
+    EXPECT_FLOAT_EQ(s[3], -20.0f * 0.0015f);
 }
 
 TEST_F(EffectsTest, GunneryHooksStartEffectsAndMuzzleSmoke) {

@@ -294,6 +294,31 @@ TEST(Gunnery, SmallChargeStopsWithoutDentingWeakBlocks) {
     EXPECT_EQ(gg.EffectCount(2), 0);
 }
 
+TEST(Gunnery, ImpactPointDoesNotDependOnWhereTheDrawingLeftTheBlockModels) {
+    // The blast of a stopped shell starts where the shell entered the block, worked out from the
+    // world alone: placing the block models where the drawing puts them changes nothing.
+    std::vector<int> durabilities[2];
+    for (int drawn = 0; drawn < 2; ++drawn) {
+        GunGame gg;
+        zv::BattleShip& s = HullLine(gg);
+        if (drawn) {
+            for (int c = 0; c < zv::ShipGrid; ++c) {
+                const zv::ShipCell& cell = s.cells[0][0][c];
+                if (cell.present != 1 || cell.model < 0) continue;
+                float at[3];
+                zv::CellWorldPosition(gg.g(), 0, 0, 0, c, at);
+                gg.g().kit.SetModelPosition(cell.model, {at[0], at[1], at[2]});
+            }
+        }
+        const float from[3] = {0.0f, 500.0f, -100.0f};
+        const float v[3] = {0.0f, 0.0f, 200.0f};
+        gg.PlaceShell(0, 0, from, v, 5, 40.0f, -1);
+        zv::StepShells(gg.g());
+        for (int c = 0; c < zv::ShipGrid; ++c) durabilities[drawn].push_back(s.cells[0][0][c].durability);
+    }
+    EXPECT_EQ(durabilities[0], durabilities[1]);
+}
+
 struct OwnerCase {
     int owner;
     int anchorTimer;
@@ -521,6 +546,7 @@ TEST(Gunnery, LaunchBuildsTheCarriedShipIntoTheFirstDeadSlot) {
         EXPECT_NEAR(c.rotation[1], s.rotation[1], 1e-5f);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(c.position[k], deck[k], 1e-3f);
         EXPECT_EQ(g.mission.ai[1].slot, 1);
+        EXPECT_EQ(g.mission.ai[1].startDelay, 0) << "a craft acts as soon as it is launched";
         EXPECT_EQ(g.mission.ai[1].behaviour, 7);
         EXPECT_EQ(g.mission.ai[1].behaviourParam, 2.5f);
         EXPECT_EQ(s.weaponLayer[0], -2);

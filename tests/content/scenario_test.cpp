@@ -52,13 +52,13 @@ protected:
 // still makes sense and paste the digest this test prints in its place. zvsim shows the same battle:
 //   zvsim 'Data\Sea\90_sim_skirmish.txt' --seed 20261215
 constexpr const char* kGolden =
-    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 0 scene Data\\ADV\\Sea\\Lost.txt | "
+    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 1 scene Data\\ADV\\Sea\\Lost.txt | "
     "0:0 alive 1 blocks 58 turrets 1 at 0,-30,-150000 | "
-    "1:0 alive 1 blocks 47 turrets 1 at 4114,-30,-185 | "
-    "2:0 alive 1 blocks 111 turrets 4 at -100,-30,2327 | "
-    "3:1 alive 1 blocks 65 turrets 2 at -2972,-30,-3763 | "
-    "4:1 alive 1 blocks 62 turrets 3 at -4347,-30,-567 | "
-    "5:1 alive 1 blocks 96 turrets 4 at 582,-30,200";
+    "1:0 alive 1 blocks 39 turrets 5 at 2192,-30,-1504 | "
+    "2:0 alive 1 blocks 112 turrets 4 at 392,-30,2715 | "
+    "3:1 alive 1 blocks 62 turrets 2 at -3106,-31,-3747 | "
+    "4:1 alive 0 blocks 0 turrets 0 at -119,-29,698 | "
+    "5:1 alive 1 blocks 77 turrets 4 at 1054,-30,-365";
 
 TEST_F(Scenario, TheSkirmishEndsTheSameWayEveryTime) {
     const std::string first = Fight();
