@@ -39,5 +39,7 @@ void StepTimeLimit(Game& g);
 
 // ZV_START_MISSION: loads the sea file in battle mode and sorties into it. 0 ok, -1 not a sea file.
 int StartMissionFromEnvironment(Game& g, std::string_view path);
+// A player without a ship gets the first starting ship of "Data\\ShipData.txt", as if just chosen.
+void GiveStartingShip(Game& g);
 
 }  // namespace zv

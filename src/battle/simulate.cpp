@@ -35,31 +35,6 @@ double WallMs() {
 
 std::string Shown(std::string_view cp932) { return util::Cp932ToUtf8(cp932); }
 
-// The first starting ship of "Data\ShipData.txt" stands in for a player who has none, as when the
-// mission is started straight from the environment.
-void GiveStartingShip(Game& g) {
-    const int slot = g.run.PlayerShipSlot;
-    if (g.ships[slot].weight > 0.0f) return;
-    std::string text;
-    if (!util::ReadWholeFile("Data\\ShipData.txt", text, 1 << 20)) return;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        util::CutLineEnd(line);
-        if (line.rfind("Ship,", 0) != 0) continue;
-        const std::size_t comma = util::FindText(std::string_view(line).substr(5), ",");
-        const std::string path = line.substr(5, comma == std::string::npos ? std::string::npos : comma);
-        if (!util::IsSafeGamePath(path)) continue;
-        if (ReadShipFile(g, build::MakerMark, slot, path, 0, 0, 0, 0) == ShipReadOk) {
-            DesignFromSlot(g.ships[slot], *g.ships.working);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 std::string SimGamePath(std::string path) {

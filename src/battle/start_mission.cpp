@@ -15,7 +15,6 @@
 #include "util/text.h"
 
 namespace zv {
-namespace {
 
 // Without a harbor the player has no ship yet: the first starting ship of "Data\ShipData.txt"
 // stands in, as if the player had just chosen it.
@@ -35,14 +34,12 @@ void GiveStartingShip(Game& g) {
         const std::size_t comma = util::FindText(std::string_view(line).substr(5), ",");
         const std::string path = line.substr(5, comma == std::string::npos ? std::string::npos : comma);
         if (!util::IsSafeGamePath(path)) continue;
-        if (ReadShipFile(g, build::MakerMark, slot, path, 0, 0, 0, 0) == 0) {
+        if (ReadShipFile(g, build::MakerMark, slot, path, 0, 0, 0, 0) == ShipReadOk) {
             DesignFromSlot(g.ships[slot], *g.ships.working);
             return;
         }
     }
 }
-
-}  // namespace
 
 int StartMissionFromEnvironment(Game& g, std::string_view path) {
     if (!util::IsSafeGamePath(path) || util::FileKind(path) != util::kFileSea) {
