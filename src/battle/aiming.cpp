@@ -38,7 +38,11 @@ void AimPoint(Game& g, float out[3]) {
             p = c;
         }
     } else {
-        p = g.kit.ScreenToWorld({400.0f, 300.0f, 0.5f});
+        // Halfway along the crosshair ray between the near and the far plane: the kit's depth is not
+        // linear, and its depth 0.5 lies a few units before the eye, so the guns turned round.
+        const kit::Vec3 nearP = g.kit.ScreenToWorld({400.0f, 300.0f, 0.0f});
+        const kit::Vec3 farP = g.kit.ScreenToWorld({400.0f, 300.0f, 1.0f});
+        p = nearP + (farP - nearP) * 0.5f;
         const int land = g.mission.setup.landModel, sea = g.mission.setup.waterModel;
         kit::SegmentHit hit;
         if (land >= 0) hit = g.kit.CollideSegment(land, eye, p);

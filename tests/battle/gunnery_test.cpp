@@ -167,6 +167,28 @@ TEST(Gunnery, WheelSelectionStopsAtBothEnds) {
     }
 }
 
+TEST(Gunnery, OverOpenSeaTheGunsAimFarAheadAlongTheCrosshair) {
+    // Nothing under the crosshair and no sea or land met: the aim point lies far ahead of the eye on
+    // the crosshair's ray, so the gun turns toward where the player looks, never back past the eye.
+    GunGame gg;
+    zv::Game& g = gg.g();
+    zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 1000.0f, 0.0f);
+    zv::BattleCamera& c = g.battle.camera;
+    c.eye[0] = 0.0f, c.eye[1] = 1100.0f, c.eye[2] = -300.0f;
+    c.yaw = 1.5707964f;  // looking along +z
+    c.pitch = 0.0f;
+    zv::AimCamera(g);
+    g.battle.TargetUnderCrosshair = -1;
+    g.battle.SelectedWeapon = 0;
+    zv::AimPlayerWeapons(g);
+    const float* aim = zv::GunneryOf(g).aimPoint;
+    EXPECT_GT(aim[2] - c.eye[2], 1000.0f) << "far ahead";
+    EXPECT_NEAR(aim[0], c.eye[0], 1.0f);
+    EXPECT_NEAR(aim[1], c.eye[1], 1.0f);
+    EXPECT_NEAR(zv::GunneryOf(g).playerYaw[0], 0.0f, 0.01f) << "the gun turns ahead (+z)";
+    (void)s;
+}
+
 TEST(Gunnery, SalvoShellsBelongToTheShipSingleShotsToNobody) {
     for (int salvo : {0, 1}) {
         GunGame gg;
