@@ -33,6 +33,8 @@ void StartBlockSounds(Game& g) {
     ForEachSoundingCell(g, [&](const BattleShip& ship, const ShipCell& cell) {
         g.kit.SetSoundVolume(cell.sound, volume);
         PlaceAtBlock(g, ship, cell);
+        // Sliding and turning blocks sound once at each step of their motion, not all battle long.
+        if (cell.blockKind == -5 || cell.blockKind == -6) return;
         g.kit.PlaySound(cell.sound, kit::Play::Loop, true);
     });
 }

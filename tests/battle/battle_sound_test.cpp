@@ -129,6 +129,18 @@ TEST(BattleSound, StartPlacesEachLoopAtItsBlock) {
     ExpectAt(s.Info(s.SoundOf(3, kStern)), -4000.0f, 12.0f, 900.0f);
 }
 
+// A moving part's sound belongs to its steps: it does not hum from the start of the battle.
+TEST(BattleSound, MovingPartsWaitForTheirSteps) {
+    for (int kind : {-5, -6}) {
+        SoundGame s;
+        zv::BattleShip& ship = s.BuildBoat(0, 0.0f, 0.0f);
+        ship.cells[kBow.l][kBow.r][kBow.c].blockKind = static_cast<std::int16_t>(kind);
+        zv::StartBlockSounds(s.g());
+        EXPECT_FALSE(s.Info(s.SoundOf(0, kBow)).playing) << kind;
+        EXPECT_TRUE(s.Info(s.SoundOf(0, kStern)).playing) << kind;
+    }
+}
+
 // Only the blocks' own loops start: the guns' fire and impact copies play when they fire.
 TEST(BattleSound, StartLeavesTheWeaponSoundsAlone) {
     SoundGame s;
