@@ -109,17 +109,15 @@ bool BillboardPass::Build() {
     glUseProgram(program);
     glUniform1i(at("uTex"), 0);
     glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &cornerBuffer);
     glGenBuffers(1, &cardBuffer);
     glBindVertexArray(vao);
-    static const float kCorners[8] = {0, 0, 1, 0, 0, 1, 1, 1};  // a strip: TL, TR, BL, BR
-    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, cardBuffer);
+    const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, corner)));
     for (GLuint i = 1; i <= 4; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribDivisor(i, 1);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, card) + (i - 1) * 16));
     }
     glBindVertexArray(0);
     return true;
@@ -127,10 +125,9 @@ bool BillboardPass::Build() {
 
 void BillboardPass::Destroy() {
     if (cardBuffer) glDeleteBuffers(1, &cardBuffer);
-    if (cornerBuffer) glDeleteBuffers(1, &cornerBuffer);
     if (vao) glDeleteVertexArrays(1, &vao);
     if (program) glDeleteProgram(program);
-    program = vao = cornerBuffer = cardBuffer = 0;
+    program = vao = cardBuffer = 0;
     cards.clear();
     textures.clear();
     adds.clear();
@@ -194,24 +191,29 @@ void GlRenderer3D::DrawBillboards(const BillboardItem* items, int count) {
 
     glBindVertexArray(pass.vao);
     glBindBuffer(GL_ARRAY_BUFFER, pass.cardBuffer);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(pass.cards.size() * sizeof(BillboardPass::Card));
-    glBufferData(GL_ARRAY_BUFFER, bytes, pass.cards.data(), GL_STREAM_DRAW);
+    static const float kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};  // TL TR BL, BL TR BR
+    pass.vertices.clear();
+    for (const BillboardPass::Card& card : pass.cards)
+        for (const auto& corner : kCorners) pass.vertices.push_back({{corner[0], corner[1]}, card});
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(pass.vertices.size() * sizeof(BillboardPass::Vertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, pass.vertices.data(), GL_STREAM_DRAW);
     const std::size_t n = pass.cards.size();
     for (std::size_t first = 0; first < n;) {
         std::size_t last = first + 1;
         while (last < n && pass.textures[last] == pass.textures[first] && pass.adds[last] == pass.adds[first])
             ++last;
-        if (pass.adds[first]) {
-            glBlendFunc(GL_ONE, GL_ONE);
-        } else {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // State changes cost more than draws on some drivers: set only what differs from the last run.
+        if (first == 0 || pass.adds[first] != pass.adds[first - 1]) {
+            if (pass.adds[first]) {
+                glBlendFunc(GL_ONE, GL_ONE);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            glUniform1i(pass.additive, pass.adds[first]);
         }
-        glUniform1i(pass.additive, pass.adds[first]);
-        const std::size_t base = first * sizeof(BillboardPass::Card);
-        for (GLuint a = 0; a < 4; ++a)
-            glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardPass::Card), Offset(base + a * 16));
-        glBindTexture(GL_TEXTURE_2D, pass.textures[first]);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(last - first));
+        if (first == 0 || pass.textures[first] != pass.textures[first - 1])
+            glBindTexture(GL_TEXTURE_2D, pass.textures[first]);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((last - first) * 6));
         ++drawCalls_;
         ++billboardRuns_;
         first = last;

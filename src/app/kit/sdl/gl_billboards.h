@@ -19,10 +19,18 @@ struct BillboardPass {
         float params[4];
     };
 
-    GLuint program = 0, vao = 0, cornerBuffer = 0, cardBuffer = 0;
+    // Each card goes to the GPU as two triangles whose six corners carry the card: one upload, then
+    // one plain draw per run of a texture with no state to re-point (cheaper than instancing there).
+    struct Vertex {
+        float corner[2];
+        Card card;
+    };
+
+    GLuint program = 0, vao = 0, cardBuffer = 0;
     GLint viewProj = -1, view = -1, eye = -1, camRight = -1, camForward = -1;
     GLint bright = -1, fog = -1, fogColour = -1, additive = -1;
     std::vector<Card> cards;
+    std::vector<Vertex> vertices;
     std::vector<GLuint> textures;  // the texture of each card
     std::vector<int> adds;         // 1: the card adds its light
 
