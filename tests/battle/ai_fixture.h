@@ -17,23 +17,7 @@ public:
     // cells of layer 0, at (x, y, z), heading 0 (the bow along +z), on `side`.
     zv::BattleShip& Ship(int slot, std::initializer_list<Cell> cells, int bridge, float x, float z, int side,
                          float y = 0.0f) {
-        zv::ShipDesign& design = *g().ships.working;
-        design = zv::ShipDesign{};
-        auto put = [&](int l, int r, int c, int type) {
-            design.cells[l][r][c].present = 1;
-            design.cells[l][r][c].blockType = type;
-        };
-        for (const Cell& c : cells) put(c.layer, c.row, c.column, c.type);
-        put(0, 1, 0, kEngine);
-        put(0, 1, 1, bridge);
-        zv::BuildFromEditor(g(), slot, 0.0f);
-        zv::BattleShip& s = g().ships[slot];
-        s.position[0] = x;
-        s.position[1] = y;
-        s.position[2] = z;
-        for (int k = 0; k < 3; ++k) s.previousPosition[k] = s.position[k];
-        s.side = side;
-        return s;
+        return BuildShip(slot, cells, {0, 1, 0, kEngine}, {0, 1, 1, bridge}, x, y, z, side);
     }
 
     // Two layers of six hull blocks with a magazine at the bow of layer 0: a target with one

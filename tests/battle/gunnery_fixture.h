@@ -65,18 +65,25 @@ public:
     }
     ~GunGame() { zv::ReleaseGunnery(g()); }
 
-    // Builds the cells into `slot` at (x, y, z), heading 0, with an engine and a bridge up at layer 3
+    // Builds the cells into `slot` at (x, y, z), heading 0, with an engine and a bridge up at layer 5
     // (out of the way of shells flying at layer 0).
     zv::BattleShip& Build(int slot, std::initializer_list<Cell> cells, float x, float y, float z, int side = 0) {
+        return BuildShip(slot, cells, {5, 0, 0, kEngine}, {5, 0, 1, kBridge}, x, y, z, side);
+    }
+
+    // Builds the cells, an engine and a command block at the cells given into `slot` at (x, y, z),
+    // heading 0, on `side`.
+    zv::BattleShip& BuildShip(int slot, std::initializer_list<Cell> cells, Cell engine, Cell bridge, float x,
+                              float y, float z, int side) {
         zv::ShipDesign& design = *g().ships.working;
         design = zv::ShipDesign{};
-        auto put = [&](int l, int r, int c, int type) {
-            design.cells[l][r][c].present = 1;
-            design.cells[l][r][c].blockType = type;
+        auto put = [&](const Cell& c) {
+            design.cells[c.layer][c.row][c.column].present = 1;
+            design.cells[c.layer][c.row][c.column].blockType = c.type;
         };
-        for (const Cell& c : cells) put(c.layer, c.row, c.column, c.type);
-        put(5, 0, 0, kEngine);
-        put(5, 0, 1, kBridge);
+        for (const Cell& c : cells) put(c);
+        put(engine);
+        put(bridge);
         zv::BuildFromEditor(g(), slot, 0.0f);
         zv::BattleShip& s = g().ships[slot];
         s.position[0] = x;
