@@ -9,6 +9,7 @@
 #include "battle/damage.h"
 #include "battle/effects.h"
 #include "battle/motion.h"
+#include "battle/ship_index.h"
 
 namespace zv {
 namespace {
@@ -32,18 +33,7 @@ float Distance(const float a[3], const float b[3]) {
 
 // Whether the segment a-b passes within `radius` of p.
 bool SegmentMeets(const float a[3], const float b[3], const float p[3], float radius) {
-    float ab[3], ap[3];
-    float len2 = 0.0f, dot = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        ab[k] = b[k] - a[k];
-        ap[k] = p[k] - a[k];
-        len2 += ab[k] * ab[k];
-        dot += ab[k] * ap[k];
-    }
-    const float t = len2 > 0.0f ? std::clamp(dot / len2, 0.0f, 1.0f) : 0.0f;
-    float q[3];
-    for (int k = 0; k < 3; ++k) q[k] = a[k] + ab[k] * t;
-    return Distance(q, p) <= radius;
+    return SegmentDistanceSquared(a, b, p) <= radius * radius;
 }
 
 bool Afloat(const BattleShip& s) { return s.weight > 0.0f && s.liveBlocks >= 1; }

@@ -14,7 +14,7 @@ namespace zv {
 int NextCellNearSegment(const BattleShip& s, const float position[3], const float a[3], const float b[3],
                         float radius, int from);
 
-// Squared distance from p to the segment a-b (the shells' own measure, operation for operation).
+// Squared distance from p to the segment a-b: the measure shells and blast rays share.
 float SegmentDistanceSquared(const float a[3], const float b[3], const float p[3]);
 
 }  // namespace zv
