@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "app/kit/collision.h"
-#include "app/kit/collision_store.h"
-#include "app/kit/model/model_table.h"
+#include "kit/collision.h"
+#include "kit/collision_store.h"
+#include "kit/model/model_table.h"
 
 namespace {
 

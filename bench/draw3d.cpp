@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/backend.h"
-#include "app/kit/kit.h"
-#include "app/kit/sdl/gl_renderer3d.h"
-#include "app/kit/sdl/sdl_backend.h"
+#include "kit/backend.h"
+#include "kit/kit.h"
+#include "kit/sdl/gl_renderer3d.h"
+#include "kit/sdl/sdl_backend.h"
 
 namespace {
 

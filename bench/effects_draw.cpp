@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/kit/backend.h"
-#include "app/kit/kit.h"
-#include "app/kit/sdl/gl_renderer3d.h"
-#include "app/kit/sdl/sdl_backend.h"
+#include "kit/backend.h"
+#include "kit/kit.h"
+#include "kit/sdl/gl_renderer3d.h"
+#include "kit/sdl/sdl_backend.h"
 #include "battle/effects.h"
 
 namespace {

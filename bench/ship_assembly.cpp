@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "data/block_table.h"
 #include "data/cannon_table.h"
 #include "ship/assembly.h"

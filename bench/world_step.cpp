@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/kit/kit.h"
-#include "app/kit/platform.h"
+#include "kit/kit.h"
+#include "kit/platform.h"
 #include "battle/battle.h"
 #include "battle/gunnery.h"
 #include "battle/ship_index.h"

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/kit/model/animation.h"
-#include "app/kit/model/model_table.h"
-#include "app/kit/model/mqo.h"
+#include "kit/model/animation.h"
+#include "kit/model/model_table.h"
+#include "kit/model/mqo.h"
 
 namespace {
 

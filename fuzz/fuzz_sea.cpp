@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
 #include "campaign/sea_file.h"

@@ -2,7 +2,7 @@
 // loaded once at start-up and held as kit handles. A missing file leaves an invalid handle.
 #pragma once
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 
 namespace zv {
 

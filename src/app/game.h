@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/assets.h"
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "app/media_catalogue.h"
 #include "app/screen.h"
 #include "app/settings.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/kit/credentials.h"
-#include "app/kit/platform.h"
-#include "app/kit/sdl/sdl_backend.h"
+#include "kit/credentials.h"
+#include "kit/platform.h"
+#include "kit/sdl/sdl_backend.h"
 #include "app/spine.h"
 #include "util/cp932.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 
 namespace zv {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/kit/keys.h"
+#include "kit/keys.h"
 
 namespace zv {
 

@@ -7,7 +7,7 @@
 
 #include "app/dialog.h"
 #include "app/game.h"
-#include "app/kit/credentials.h"
+#include "kit/credentials.h"
 #include "util/cp932.h"
 #include "util/path.h"
 #include "util/text.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/kit/collision_types.h"
+#include "kit/collision_types.h"
 #include "battle/ai.h"
 
 namespace zv {

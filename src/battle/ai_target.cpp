@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/game.h"
-#include "app/kit/collision.h"
+#include "kit/collision.h"
 #include "battle/ai.h"
 #include "battle/gunnery.h"
 #include "battle/motion.h"

@@ -5,7 +5,7 @@
 
 #include "app/assets.h"
 #include "app/game.h"
-#include "app/kit/collision.h"
+#include "kit/collision.h"
 #include "app/media_catalogue.h"
 #include "battle/gunnery.h"
 #include "battle/motion.h"

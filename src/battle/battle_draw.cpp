@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/game.h"
-#include "app/kit/collision.h"
+#include "kit/collision.h"
 #include "battle/battle.h"
 #include "battle/battle_sound.h"
 #include "battle/effects.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/kit/collision.h"
-#include "app/kit/keys.h"
+#include "kit/collision.h"
+#include "kit/keys.h"
 #include "battle/gunnery.h"
 
 namespace zv {

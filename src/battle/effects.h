@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 
 namespace zv {
 

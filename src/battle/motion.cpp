@@ -7,7 +7,7 @@
 
 #include "app/assets.h"
 #include "app/game.h"
-#include "app/kit/keys.h"
+#include "kit/keys.h"
 #include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/effects.h"

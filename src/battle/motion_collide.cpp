@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/kit/collision.h"
+#include "kit/collision.h"
 #include "battle/camera.h"
 #include "battle/motion.h"
 

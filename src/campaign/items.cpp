@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "data/table_text.h"
 #include "util/cp932.h"
 #include "util/path.h"

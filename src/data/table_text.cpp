@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "util/path.h"
 #include "util/text.h"
 

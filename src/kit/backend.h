@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/kit/kit.h"
-#include "app/kit/model/model_draw.h"
-#include "app/kit/view3d.h"
+#include "kit/kit.h"
+#include "kit/model/model_draw.h"
+#include "kit/view3d.h"
 
 namespace kit {
 

@@ -1,5 +1,5 @@
 // Collision geometry: triangle distances and hits, the triangle grid, and sliding a sphere along walls.
-#include "app/kit/collision.h"
+#include "kit/collision.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "app/kit/collision_types.h"
-#include "app/kit/math3d.h"
+#include "kit/collision_types.h"
+#include "kit/math3d.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
 // Collision grids of model copies: gathering a copy's world triangles and keeping one grid per handle.
-#include "app/kit/collision_store.h"
+#include "kit/collision_store.h"
 
-#include "app/kit/model/model_table.h"
+#include "kit/model/model_table.h"
 
 namespace kit {
 

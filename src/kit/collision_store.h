@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/kit/collision.h"
+#include "kit/collision.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
 // What collision queries answer: the hit of a segment and the polygons near a sphere or capsule.
 #pragma once
 
-#include "app/kit/math3d.h"
+#include "kit/math3d.h"
 
 namespace kit {
 

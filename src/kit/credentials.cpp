@@ -1,5 +1,5 @@
 // The secret-service password store and its in-memory stand-in.
-#include "app/kit/credentials.h"
+#include "kit/credentials.h"
 
 #include <libsecret/secret.h>
 

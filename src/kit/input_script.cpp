@@ -1,5 +1,5 @@
 // Input scripts: parsing and handing out due events.
-#include "app/kit/input_script.h"
+#include "kit/input_script.h"
 
 #include <cctype>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/kit/keys.h"
-#include "app/kit/kit.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
 
 namespace kit {
 namespace {

@@ -1,5 +1,5 @@
 // Key names for input scripts: one table, both directions.
-#include "app/kit/keys.h"
+#include "kit/keys.h"
 
 #include <cctype>
 #include <iterator>

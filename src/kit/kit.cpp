@@ -1,6 +1,6 @@
 // The kit's shared half: clock, input state, input scripts, text fields, handle checks and path and
 // text conversion in front of whichever backend draws and plays.
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,14 +10,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/kit/backend.h"
-#include "app/kit/collision_store.h"
-#include "app/kit/headless/headless_backend.h"
-#include "app/kit/input_script.h"
-#include "app/kit/model/model_table.h"
-#include "app/kit/net.h"
-#include "app/kit/text_input.h"
-#include "app/kit/view3d.h"
+#include "kit/backend.h"
+#include "kit/collision_store.h"
+#include "kit/headless/headless_backend.h"
+#include "kit/input_script.h"
+#include "kit/model/model_table.h"
+#include "kit/net.h"
+#include "kit/text_input.h"
+#include "kit/view3d.h"
 #include "util/cp932.h"
 #include "util/path.h"
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/kit/collision_types.h"
-#include "app/kit/keys.h"
-#include "app/kit/math3d.h"
+#include "kit/collision_types.h"
+#include "kit/keys.h"
+#include "kit/math3d.h"
 #include "util/random.h"
 
 namespace kit {

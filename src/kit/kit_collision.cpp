@@ -1,7 +1,7 @@
 // The kit's collision calls: grids of model copies, built on request and queried by handle.
-#include "app/kit/collision_store.h"
-#include "app/kit/kit.h"
-#include "app/kit/model/model_table.h"
+#include "kit/collision_store.h"
+#include "kit/kit.h"
+#include "kit/model/model_table.h"
 
 namespace kit {
 

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "app/kit/backend.h"
-#include "app/kit/collision_store.h"
-#include "app/kit/kit.h"
-#include "app/kit/model/model_draw.h"
-#include "app/kit/model/model_table.h"
+#include "kit/backend.h"
+#include "kit/collision_store.h"
+#include "kit/kit.h"
+#include "kit/model/model_draw.h"
+#include "kit/model/model_table.h"
 #include "util/cp932.h"
 #include "util/path.h"
 

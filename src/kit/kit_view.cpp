@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/backend.h"
-#include "app/kit/kit.h"
-#include "app/kit/view3d.h"
+#include "kit/backend.h"
+#include "kit/kit.h"
+#include "kit/view3d.h"
 
 namespace kit {
 

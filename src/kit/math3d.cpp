@@ -1,5 +1,5 @@
 // Matrix helpers for the kit's plain 3D types, on GLM.
-#include "app/kit/math3d.h"
+#include "kit/math3d.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>

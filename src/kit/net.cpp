@@ -1,5 +1,5 @@
 // The kit's sockets on POSIX: non-blocking TCP with send queues and optional message framing, and UDP.
-#include "app/kit/net.h"
+#include "kit/net.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

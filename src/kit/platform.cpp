@@ -1,5 +1,5 @@
 // Process table, program start, memory and working folder on POSIX systems.
-#include "app/kit/platform.h"
+#include "kit/platform.h"
 
 #include <dirent.h>
 #include <spawn.h>

@@ -1,8 +1,8 @@
 // Text-input fields: appending typed characters within the byte budget, editing keys.
-#include "app/kit/text_input.h"
+#include "kit/text_input.h"
 
-#include "app/kit/keys.h"
-#include "app/kit/kit.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
 #include "util/cp932.h"
 
 namespace kit {

@@ -1,5 +1,5 @@
 // Camera matrices of the kit's left-handed world, its view frustum and the world/screen conversions.
-#include "app/kit/view3d.h"
+#include "kit/view3d.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -2,8 +2,8 @@
 // conversions (which work headless too) and by the renderer of the SDL backend.
 #pragma once
 
-#include "app/kit/kit.h"
-#include "app/kit/math3d.h"
+#include "kit/kit.h"
+#include "kit/math3d.h"
 
 namespace kit {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/kit/credentials.h"
-#include "app/kit/kit.h"
+#include "kit/credentials.h"
+#include "kit/kit.h"
 #include "support/temp_dir.h"
 
 namespace zvtest {

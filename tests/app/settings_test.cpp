@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/kit/credentials.h"
-#include "app/kit/headless/headless_backend.h"
+#include "kit/credentials.h"
+#include "kit/headless/headless_backend.h"
 #include "headless_game.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/kit/headless/headless_backend.h"
+#include "kit/headless/headless_backend.h"
 #include "battle/battle_sound.h"
 #include "battle/damage.h"
 #include "battle/motion.h"

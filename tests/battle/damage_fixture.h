@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/game/headless_game.h"
+#include "app/headless_game.h"
 #include "battle/damage.h"
 #include "campaign/items.h"
 #include "data/block_table.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/headless/headless_backend.h"
+#include "kit/headless/headless_backend.h"
 #include "battle/battle.h"
 #include "battle/damage.h"
 #include "battle/damage_fixture.h"

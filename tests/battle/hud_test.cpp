@@ -10,9 +10,9 @@
 
 #include "battle/motion_fixture.h"
 #include "app/game.h"
-#include "app/game/headless_game.h"
-#include "app/kit/headless/headless_backend.h"
-#include "app/kit/headless/png_writer.h"
+#include "app/headless_game.h"
+#include "kit/headless/headless_backend.h"
+#include "kit/headless/png_writer.h"
 #include "app/screen.h"
 #include "battle/hud.h"
 #include "support/script.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/kit/headless/headless_backend.h"
-#include "app/kit/kit.h"
+#include "kit/headless/headless_backend.h"
+#include "kit/kit.h"
 #include "battle/camera.h"
 #include "battle/motion.h"
 #include "data/block_table.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/game/headless_game.h"
+#include "app/headless_game.h"
 #include "battle/battle.h"
 #include "util/cp932.h"
 

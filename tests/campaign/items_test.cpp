@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game/headless_game.h"
-#include "app/kit/headless/headless_backend.h"
+#include "app/headless_game.h"
+#include "kit/headless/headless_backend.h"
 #include "util/cp932.h"
 
 namespace {

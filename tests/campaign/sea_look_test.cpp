@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/kit/headless/headless_backend.h"
+#include "kit/headless/headless_backend.h"
 #include "campaign/sea_fixture.h"
 
 namespace {

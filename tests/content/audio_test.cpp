@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "support/script.h"
 #include "util/cp932.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game/headless_game.h"
+#include "app/headless_game.h"
 #include "data/block_table.h"
 #include "data/cannon_table.h"
 #include "ship/assembly.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game/headless_game.h"
+#include "app/headless_game.h"
 #include "content_files.h"
 #include "data/block_table.h"
 #include "data/cannon_table.h"

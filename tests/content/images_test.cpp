@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "util/cp932.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Start-up fills the game's tables from its data folder, block table first, then cannons.
 #include <gtest/gtest.h>
 
-#include "app/game/headless_game.h"
+#include "app/headless_game.h"
 #include "data/tables.h"
 #include "util/cp932.h"
 

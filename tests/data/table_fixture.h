@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "support/temp_dir.h"
 
 namespace zvtest {

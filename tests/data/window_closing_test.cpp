@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "data/block_table.h"
 #include "data/cannon_table.h"
 #include "support/temp_dir.h"

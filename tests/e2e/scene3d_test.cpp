@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/kit.h"
-#include "app/kit/sdl/sdl_backend.h"
+#include "kit/kit.h"
+#include "kit/sdl/sdl_backend.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/headless/headless_backend.h"
-#include "app/kit/headless/image_header.h"
+#include "kit/headless/headless_backend.h"
+#include "kit/headless/image_header.h"
 #include "support/temp_dir.h"
 #include "util/random.h"
 

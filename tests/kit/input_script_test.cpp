@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/input_script.h"
-#include "app/kit/keys.h"
-#include "app/kit/kit.h"
+#include "kit/input_script.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
 #include "kit_fixture.h"
 #include "util/random.h"
 

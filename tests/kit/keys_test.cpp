@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/keys.h"
+#include "kit/keys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "kit_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/backend.h"
-#include "app/kit/headless/headless_backend.h"
-#include "app/kit/kit.h"
+#include "kit/backend.h"
+#include "kit/headless/headless_backend.h"
+#include "kit/kit.h"
 #include "support/script.h"
 #include "support/temp_dir.h"
 

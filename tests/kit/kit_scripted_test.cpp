@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/keys.h"
-#include "app/kit/kit.h"
-#include "app/kit/net.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
+#include "kit/net.h"
 #include "kit_fixture.h"
 
 namespace {

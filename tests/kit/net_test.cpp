@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/net.h"
+#include "kit/net.h"
 
 namespace {
 

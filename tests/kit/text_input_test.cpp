@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/keys.h"
-#include "app/kit/kit.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
 #include "kit_fixture.h"
 
 namespace {

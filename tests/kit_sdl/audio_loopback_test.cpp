@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/kit/sdl/audio.h"
+#include "kit/sdl/audio.h"
 #include "sdl_support.h"
 #include "support/temp_dir.h"
 

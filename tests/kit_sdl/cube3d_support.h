@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/kit/backend.h"
-#include "app/kit/model/model_data.h"
+#include "kit/backend.h"
+#include "kit/model/model_data.h"
 
 namespace zvtest {
 

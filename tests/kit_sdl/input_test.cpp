@@ -3,7 +3,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "app/kit/sdl/sdl_input.h"
+#include "kit/sdl/sdl_input.h"
 #include "sdl_support.h"
 
 namespace zvtest {

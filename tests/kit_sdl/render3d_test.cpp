@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/kit/sdl/gl_renderer3d.h"
-#include "app/kit/view3d.h"
+#include "kit/sdl/gl_renderer3d.h"
+#include "kit/view3d.h"
 #include "cube3d_support.h"
 #include "sdl_support.h"
 

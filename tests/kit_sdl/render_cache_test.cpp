@@ -1,8 +1,8 @@
 // The GL renderer's batching and the text cache, driven directly on a hidden window's context.
 #include <gtest/gtest.h>
 
-#include "app/kit/sdl/fonts.h"
-#include "app/kit/sdl/gl_renderer.h"
+#include "kit/sdl/fonts.h"
+#include "kit/sdl/gl_renderer.h"
 #include "sdl_support.h"
 
 namespace zvtest {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/backend.h"
-#include "app/kit/sdl/sdl_backend.h"
+#include "kit/backend.h"
+#include "kit/sdl/sdl_backend.h"
 #include "support/temp_dir.h"
 
 namespace zvtest {

@@ -1,8 +1,8 @@
 // Sound through the SDL backend on OpenAL Soft's null device, which plays in real time.
 #include <gtest/gtest.h>
 
-#include "app/kit/sdl/audio.h"
-#include "app/kit/sdl/sound_file.h"
+#include "kit/sdl/audio.h"
+#include "kit/sdl/sound_file.h"
 #include "sdl_support.h"
 
 namespace zvtest {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/kit/sdl/fonts.h"
+#include "kit/sdl/fonts.h"
 #include "sdl_support.h"
 
 namespace zvtest {

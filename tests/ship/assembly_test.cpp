@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/kit/headless/headless_backend.h"
+#include "kit/headless/headless_backend.h"
 #include "data/table_fixture.h"
 #include "ship/figures.h"
 #include "ship_fixture.h"

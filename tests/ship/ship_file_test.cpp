@@ -9,7 +9,7 @@
 #include <set>
 
 #include "app/build_config.h"
-#include "app/kit/headless/headless_backend.h"
+#include "kit/headless/headless_backend.h"
 #include "ship/scramble.h"
 #include "ship_fixture.h"
 #include "support/script.h"

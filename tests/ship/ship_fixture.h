@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/game/headless_game.h"
+#include "app/headless_game.h"
 #include "data/block_table.h"
 #include "data/cannon_table.h"
 #include "ship/assembly.h"

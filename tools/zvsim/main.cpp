@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/kit/kit.h"
-#include "app/kit/platform.h"
+#include "kit/kit.h"
+#include "kit/platform.h"
 #include "battle/gunnery.h"
 #include "battle/simulate.h"
 #include "campaign/items.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "app/game.h"
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
 #include "ship/figures.h"

@@ -1,7 +1,7 @@
 // zvtool model: the JSON report of a model and its animations.
 #include "model_command.h"
 
-#include "app/kit/model/model_table.h"
+#include "kit/model/model_table.h"
 #include "util/cp932.h"
 
 namespace zvtool {

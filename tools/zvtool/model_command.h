@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/kit/model/model_data.h"
+#include "kit/model/model_data.h"
 #include "command.h"
 
 namespace zvtool {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 #include "campaign/items.h"
 #include "campaign/sea_file.h"
 #include "data/block_table.h"

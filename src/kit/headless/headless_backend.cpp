@@ -1,5 +1,5 @@
 // The headless backend's books: images by header size, fonts by a fixed metric, sounds by their length.
-#include "app/kit/headless/headless_backend.h"
+#include "kit/headless/headless_backend.h"
 
 #include <sndfile.h>
 
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/kit/headless/image_header.h"
-#include "app/kit/headless/png_writer.h"
+#include "kit/headless/image_header.h"
+#include "kit/headless/png_writer.h"
 
 namespace kit {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/backend.h"
+#include "kit/backend.h"
 
 namespace kit {
 

@@ -1,5 +1,5 @@
 // Header parsers for the headless image books. Every read is bounds-checked against the bytes held.
-#include "app/kit/headless/image_header.h"
+#include "kit/headless/image_header.h"
 
 #include <cstdint>
 #include <cstring>

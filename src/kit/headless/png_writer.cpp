@@ -1,5 +1,5 @@
 // PNG chunks by hand: signature, IHDR, one zlib IDAT, IEND.
-#include "app/kit/headless/png_writer.h"
+#include "kit/headless/png_writer.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // The ".anim" reader and key sampling.
-#include "app/kit/model/animation.h"
+#include "kit/model/animation.h"
 
 #include <algorithm>
 #include <charconv>

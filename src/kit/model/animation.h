@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/kit/model/model_data.h"
+#include "kit/model/model_data.h"
 
 namespace kit::anim {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/math3d.h"
+#include "kit/math3d.h"
 
 namespace kit {
 

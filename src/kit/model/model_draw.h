@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/kit/math3d.h"
-#include "app/kit/model/model_data.h"
+#include "kit/math3d.h"
+#include "kit/model/model_data.h"
 
 namespace kit {
 

@@ -1,13 +1,13 @@
 // The table of model copies, the release of shared textures, where each frame of a copy stands, and
 // the loading of a model document with its animations.
-#include "app/kit/model/model_table.h"
+#include "kit/model/model_table.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/kit/backend.h"
-#include "app/kit/model/animation.h"
-#include "app/kit/model/mqo.h"
+#include "kit/backend.h"
+#include "kit/model/animation.h"
+#include "kit/model/mqo.h"
 #include "util/cp932.h"
 #include "util/path.h"
 

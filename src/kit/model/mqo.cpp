@@ -1,6 +1,6 @@
 // The Metasequoia text reader: one line at a time, every chunk and count checked, unknown chunks
 // skipped by their braces.
-#include "app/kit/model/mqo.h"
+#include "kit/model/mqo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/kit/model/mqo_mesh.h"
+#include "kit/model/mqo_mesh.h"
 #include "util/cp932.h"
 #include "util/path.h"
 

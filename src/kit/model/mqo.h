@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/kit/model/model_data.h"
+#include "kit/model/model_data.h"
 
 namespace kit::mqo {
 

@@ -1,5 +1,5 @@
 // Frames from Metasequoia objects: triangles, smoothed normals and material runs.
-#include "app/kit/model/mqo_mesh.h"
+#include "kit/model/mqo_mesh.h"
 
 #include <algorithm>
 #include <cmath>

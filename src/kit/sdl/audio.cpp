@@ -1,5 +1,5 @@
 // Sound output of the SDL kit with OpenAL Soft.
-#include "app/kit/sdl/audio.h"
+#include "kit/sdl/audio.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

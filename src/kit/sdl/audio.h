@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/sdl/sound_file.h"
+#include "kit/sdl/sound_file.h"
 
 typedef struct ALCdevice_struct ALCdevice;
 typedef struct ALCcontext_struct ALCcontext;

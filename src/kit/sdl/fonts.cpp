@@ -1,5 +1,5 @@
 // Text for the SDL kit: font lookup, SDL_ttf fonts and the rendered-string cache.
-#include "app/kit/sdl/fonts.h"
+#include "kit/sdl/fonts.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/kit/sdl/gl_renderer.h"
+#include "kit/sdl/gl_renderer.h"
 
 namespace kit {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 
 typedef struct _TTF_Font TTF_Font;
 

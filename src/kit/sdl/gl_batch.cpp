@@ -1,6 +1,6 @@
 // The 2D quad batcher of the SDL kit.
-#include "app/kit/sdl/gl_batch.h"
-#include "app/kit/sdl/gl_program.h"
+#include "kit/sdl/gl_batch.h"
+#include "kit/sdl/gl_program.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // The SDL kit's billboard batches: the shader, and how a batch is drawn by the 3D pass.
-#include "app/kit/sdl/gl_billboards.h"
+#include "kit/sdl/gl_billboards.h"
 
 #include <cstddef>
 #include <cstdio>
 
-#include "app/kit/sdl/gl_program.h"
-#include "app/kit/sdl/gl_renderer.h"
-#include "app/kit/sdl/gl_renderer3d.h"
+#include "kit/sdl/gl_program.h"
+#include "kit/sdl/gl_renderer.h"
+#include "kit/sdl/gl_renderer3d.h"
 
 namespace kit {
 namespace {

@@ -1,5 +1,5 @@
 // GPU copies of loaded models.
-#include "app/kit/sdl/gl_mesh3d.h"
+#include "kit/sdl/gl_mesh3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "app/kit/sdl/gl_shader3d.h"
+#include "kit/sdl/gl_shader3d.h"
 
 namespace kit {
 namespace {

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/kit/math3d.h"
-#include "app/kit/model/model_data.h"
+#include "kit/math3d.h"
+#include "kit/model/model_data.h"
 
 namespace kit {
 

@@ -1,5 +1,5 @@
 // Shader compilation and program linking.
-#include "app/kit/sdl/gl_program.h"
+#include "kit/sdl/gl_program.h"
 
 #include <cstdio>
 

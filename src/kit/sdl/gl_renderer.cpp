@@ -1,5 +1,5 @@
 // The SDL kit's GL renderer: screen framebuffer, targets, images, capture and present.
-#include "app/kit/sdl/gl_renderer.h"
+#include "kit/sdl/gl_renderer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/kit/sdl/sdl_input.h"
+#include "kit/sdl/sdl_input.h"
 
 namespace kit {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "app/kit/backend.h"
-#include "app/kit/sdl/gl_batch.h"
-#include "app/kit/sdl/gl_textures.h"
+#include "kit/backend.h"
+#include "kit/sdl/gl_batch.h"
+#include "kit/sdl/gl_textures.h"
 
 namespace kit {
 

@@ -1,5 +1,5 @@
 // The SDL kit's 3D pass: the queue of copies and quads, and how it is drawn.
-#include "app/kit/sdl/gl_renderer3d.h"
+#include "kit/sdl/gl_renderer3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/kit/sdl/gl_renderer.h"
+#include "kit/sdl/gl_renderer.h"
 
 namespace kit {
 namespace {

@@ -9,11 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/kit/backend.h"
-#include "app/kit/sdl/gl_billboards.h"
-#include "app/kit/sdl/gl_mesh3d.h"
-#include "app/kit/sdl/gl_shader3d.h"
-#include "app/kit/view3d.h"
+#include "kit/backend.h"
+#include "kit/sdl/gl_billboards.h"
+#include "kit/sdl/gl_mesh3d.h"
+#include "kit/sdl/gl_shader3d.h"
+#include "kit/view3d.h"
 
 namespace kit {
 

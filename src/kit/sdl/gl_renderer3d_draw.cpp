@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/kit/sdl/gl_renderer.h"
-#include "app/kit/sdl/gl_renderer3d.h"
+#include "kit/sdl/gl_renderer.h"
+#include "kit/sdl/gl_renderer3d.h"
 
 namespace kit {
 namespace {

@@ -1,6 +1,6 @@
 // The SDL kit's 3D shader.
-#include "app/kit/sdl/gl_shader3d.h"
-#include "app/kit/sdl/gl_program.h"
+#include "kit/sdl/gl_shader3d.h"
+#include "kit/sdl/gl_program.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // GL textures of the SDL kit and the image handles that name parts of them.
-#include "app/kit/sdl/gl_textures.h"
+#include "kit/sdl/gl_textures.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The SDL kit backend: window, GL context, events, message boxes and the wiring of the renderer,
 // fonts and sound behind the kit's Backend interface.
-#include "app/kit/sdl/sdl_backend.h"
+#include "kit/sdl/sdl_backend.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/sdl/audio.h"
-#include "app/kit/sdl/fonts.h"
-#include "app/kit/sdl/gl_renderer.h"
-#include "app/kit/sdl/gl_renderer3d.h"
-#include "app/kit/sdl/sdl_input.h"
+#include "kit/sdl/audio.h"
+#include "kit/sdl/fonts.h"
+#include "kit/sdl/gl_renderer.h"
+#include "kit/sdl/gl_renderer3d.h"
+#include "kit/sdl/sdl_input.h"
 
 namespace kit {
 

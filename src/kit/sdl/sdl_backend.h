@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/kit/backend.h"
+#include "kit/backend.h"
 
 namespace kit {
 

@@ -1,12 +1,12 @@
 // SDL input translation: the scancode table and the letterbox arithmetic.
-#include "app/kit/sdl/sdl_input.h"
+#include "kit/sdl/sdl_input.h"
 
 #include <SDL2/SDL_scancode.h>
 
 #include <algorithm>
 #include <array>
 
-#include "app/kit/kit.h"
+#include "kit/kit.h"
 
 namespace kit {
 

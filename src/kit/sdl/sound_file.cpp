@@ -1,5 +1,5 @@
 // Sound files for the SDL kit: libsndfile decoding and downmixing.
-#include "app/kit/sdl/sound_file.h"
+#include "kit/sdl/sound_file.h"
 
 #include <sndfile.h>
 

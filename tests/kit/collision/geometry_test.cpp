@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/collision.h"
-#include "app/kit/collision/shapes.h"
+#include "kit/collision.h"
+#include "kit/collision/shapes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/collision.h"
-#include "app/kit/collision/shapes.h"
+#include "kit/collision.h"
+#include "kit/collision/shapes.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/collision/shapes.h"
-#include "app/kit/kit.h"
-#include "app/kit/kit_fixture.h"
-#include "app/kit/model/model_docs.h"
+#include "kit/collision/shapes.h"
+#include "kit/kit.h"
+#include "kit/kit_fixture.h"
+#include "kit/model/model_docs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/collision.h"
+#include "kit/collision.h"
 
 namespace zvtest {
 

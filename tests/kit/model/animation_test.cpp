@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "app/kit/model/animation.h"
-#include "app/kit/model/mqo.h"
-#include "app/kit/kit_fixture.h"
-#include "app/kit/model/model_docs.h"
+#include "kit/model/animation.h"
+#include "kit/model/mqo.h"
+#include "kit/kit_fixture.h"
+#include "kit/model/model_docs.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/backend.h"
-#include "app/kit/headless/headless_backend.h"
-#include "app/kit/kit.h"
-#include "app/kit/kit_fixture.h"
-#include "app/kit/model/model_docs.h"
+#include "kit/backend.h"
+#include "kit/headless/headless_backend.h"
+#include "kit/kit.h"
+#include "kit/kit_fixture.h"
+#include "kit/model/model_docs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/kit/math3d.h"
+#include "kit/math3d.h"
 
 namespace zvtest {
 

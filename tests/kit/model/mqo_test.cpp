@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/model/model_data.h"
-#include "app/kit/model/mqo.h"
-#include "app/kit/model/model_docs.h"
+#include "kit/model/model_data.h"
+#include "kit/model/mqo.h"
+#include "kit/model/model_docs.h"
 
 namespace {
 

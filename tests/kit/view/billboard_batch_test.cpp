@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/kit/backend.h"
-#include "app/kit/kit_fixture.h"
-#include "app/kit/view3d.h"
+#include "kit/backend.h"
+#include "kit/kit_fixture.h"
+#include "kit/view3d.h"
 
 namespace zvtest {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/kit/view3d.h"
-#include "app/kit/kit_fixture.h"
+#include "kit/view3d.h"
+#include "kit/kit_fixture.h"
 
 namespace zvtest {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/model/animation.h"
-#include "app/kit/model/mqo.h"
+#include "kit/model/animation.h"
+#include "kit/model/mqo.h"
 #include "zvtool/command.h"
 #include "zvtool/model_command.h"
 #include "support/temp_dir.h"
