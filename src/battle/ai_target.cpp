@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "kit/collision.h"
 #include "battle/ai.h"
+#include "battle/block_pose.h"
 #include "battle/gunnery.h"
 #include "battle/motion.h"
 
@@ -13,7 +14,6 @@ namespace zv {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kMuzzleClearance = 18.0f;  // a muzzle line this close to an own block is blocked
 constexpr int kDrawAt = 1;                  // item effect: computer ships lose the player's ship
 constexpr int kDrawFire = 5;                // item effect: computer ships aim at the player's ship
 
@@ -115,8 +115,7 @@ bool MuzzlesClear(Game& g, int slot, int w, const float aim[3]) {
     const int barrels = std::abs(static_cast<int>(m.def.Barrels));
     const kit::Vec3 to{aim[0], aim[1], aim[2]};
     for (int b = 0; b < barrels && b < MaxBarrels; ++b) {
-        const kit::Vec3 from =
-            m.muzzleFrames[b] >= 0 ? g.kit.FramePosition(m.model, m.muzzleFrames[b]) : g.kit.ModelPosition(m.model);
+        const kit::Vec3 from = MuzzlePoint(g, slot, w, b);
         for (int l = 0; l < ShipGrid; ++l)
             for (int c = 0; c < ShipGrid; ++c) {
                 if (s.lineBlockCount[l][c] <= 0) continue;
@@ -125,7 +124,7 @@ bool MuzzlesClear(Game& g, int slot, int w, const float aim[3]) {
                     if (l == s.weaponLayer[w] && r == s.weaponRow[w] && c == s.weaponColumn[w]) continue;
                     float at[3];
                     CellWorldPosition(g, slot, l, r, c, at);
-                    if (kit::SegmentPointDistance(from, to, {at[0], at[1], at[2]}) < kMuzzleClearance) return false;
+                    if (kit::SegmentPointDistance(from, to, {at[0], at[1], at[2]}) < MuzzleClearance) return false;
                 }
             }
     }

@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "kit/collision.h"
 #include "app/media_catalogue.h"
+#include "battle/block_pose.h"
 #include "battle/gunnery.h"
 #include "battle/motion.h"
 
@@ -167,8 +168,7 @@ int MuzzleLineBlocked(Game& g, int weapon, int layer, int row, int column) {
     const int barrels = std::abs(static_cast<int>(m.def.Barrels));
     for (int b = 0; b < barrels && b < MaxBarrels; ++b) {
         if (m.model < 0) break;
-        const kit::Vec3 from =
-            m.muzzleFrames[b] >= 0 ? g.kit.FramePosition(m.model, m.muzzleFrames[b]) : g.kit.ModelPosition(m.model);
+        const kit::Vec3 from = MuzzlePoint(g, slot, weapon, b);
         const kit::Vec3 to{aim[0], aim[1], aim[2]};
         for (int l = 0; l < ShipGrid; ++l)
             for (int c = 0; c < ShipGrid; ++c) {
@@ -177,7 +177,7 @@ int MuzzleLineBlocked(Game& g, int weapon, int layer, int row, int column) {
                     if (s.cells[l][r][c].present != 1 || (l == layer && r == row && c == column)) continue;
                     float at[3];
                     CellWorldPosition(g, slot, l, r, c, at);
-                    if (kit::SegmentPointDistance(from, to, {at[0], at[1], at[2]}) < CellSize * 0.5f) return 1;
+                    if (kit::SegmentPointDistance(from, to, {at[0], at[1], at[2]}) < MuzzleClearance) return 1;
                 }
             }
     }

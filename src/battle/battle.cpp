@@ -9,6 +9,8 @@
 #include "app/screen.h"
 #include "app/spine.h"
 #include "battle/ai.h"
+#include "battle/block_pose.h"
+#include "battle/battle_digest.h"
 #include "battle/battle_draw.h"
 #include "battle/battle_sound.h"
 #include "battle/camera.h"
@@ -298,12 +300,14 @@ void StepWorld(Game& g) {
     BattleState& b = g.battle;
     ++b.frame;
     StepShellCameraLinger(g);
+    AimCommandView(g);  // picking and aiming see the player's view, never the shell camera's
     b.TargetUnderCrosshair = PickTarget(g);
     CameraModeKeys(g);
     // Moving parts: the player's ship, and computer ships too, whose transformation weapon would
     // otherwise stay locked behind a motion that never runs.
     for (int i = 0; i < ShipSlotTotal; ++i)
         if (Alive(g.ships[i]) && g.ships[i].mechanism.framesLeft != 0) AdvanceMechanism(g, i);
+    for (int i = 0; i < ShipSlotTotal; ++i) StepBlockAnimations(g, i);
     StepWeapons(g, g.run.PlayerShipSlot);
     StepDrive(g, g.run.PlayerShipSlot);
     PlayerCommands(g);
@@ -335,11 +339,22 @@ void StepWorld(Game& g) {
     FollowCamera(g);
     StepShells(g);
     ScrollSea(g);
+    // The ship pass runs every frame for every ship; drawing only draws the blocks.
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        if (!Alive(g.ships[i])) continue;
+        StepWake(g, i);
+        FollowBlockSounds(g, i);
+    }
+    StepSmoke(g);
+    StepEffects(g);
     if (g.run.GameState != Sortie && b.EndCountdown > 0) --b.EndCountdown;
+    FoldWorldFrame(g);
 }
 
 void RunBattle(Game& g) {
     BattleState& b = g.battle;
+    const BattleAutomation automation = ReadBattleAutomation();
+    const std::uint64_t firstFrame = g.kit.FrameCount();
     EnterBattle(g);
     if (g.mission.setup.bgmIndex >= 0 && g.media.playingTrack != g.mission.setup.bgmIndex)
         PlayMusic(g, g.mission.setup.bgmIndex);
@@ -349,7 +364,7 @@ void RunBattle(Game& g) {
             if (g.run.GameState == Quit) break;
         }
         const int started = g.kit.NowMs();
-        if (b.AverageFrameTime < 30 || b.FrameSkipPhase > 1) {
+        if ((b.AverageFrameTime < 30 && !automation.frameSkip) || b.FrameSkipPhase > 1) {
             b.FrameSkipPhase = 0;
         } else {
             ++b.FrameSkipPhase;
@@ -364,8 +379,10 @@ void RunBattle(Game& g) {
         StepPauseMenu(g);  // draws itself on drawn frames only
         MeasureFrame(g, g.kit.NowMs() - started);
         if (b.FrameSkipPhase == 0) g.kit.Flip();
+        else g.kit.SkipFlip();  // input scripts and the frame clock count world frames
         if (g.run.GameState != Sortie && b.EndCountdown <= 0) break;
     }
+    if (!automation.digestFile.empty()) WriteBattleDigest(g, automation.digestFile, firstFrame);
     StopBlockSounds(g);
     for (int& k : g.keys.key) k = 0;
     g.keys.leftButton = 0;

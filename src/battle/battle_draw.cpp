@@ -7,7 +7,6 @@
 #include "app/game.h"
 #include "kit/collision.h"
 #include "battle/battle.h"
-#include "battle/battle_sound.h"
 #include "battle/effects.h"
 #include "battle/gunnery.h"
 #include "battle/hud.h"
@@ -39,18 +38,6 @@ bool HiddenByNeighbour(const BattleShip& ship, int l, int r, int c, kit::Vec3 at
     return false;
 }
 
-void AdvanceAnimation(Game& g, const BattleShip& ship, ShipCell& cell) {
-    if (cell.animIndex < 0) return;
-    g.kit.SetAnimationTime(cell.model, cell.animTime);
-    int reloadElapsed = 0;
-    if (cell.animKind == 3 && cell.animWeapon >= 0 && cell.animWeapon < MountCapacity) {
-        const WeaponMount& m = ship.mounts[cell.animWeapon];
-        if (m.reloadCounter > 0) reloadElapsed = m.reloadTime - m.reloadCounter;
-    }
-    const float total = g.kit.AnimationTotalTime(cell.model, cell.animIndex);
-    cell.animTime = NextAnimTime(cell.animKind, cell.animTime, ship.throttleRamp, reloadElapsed, total);
-}
-
 void DrawShip(Game& g, BattleShip& ship, kit::Vec3 eye, kit::Vec3 lookAt) {
     const bool animate = g.settings.Anime != 0;
     for (int l = 0; l < ShipGrid; ++l) {
@@ -69,7 +56,9 @@ void DrawShip(Game& g, BattleShip& ship, kit::Vec3 eye, kit::Vec3 lookAt) {
                 g.kit.SetModelRotation(cell.model, {cell.rotation[0] + ship.rotation[0],
                                                     cell.rotation[1] + ship.rotation[1],
                                                     cell.rotation[2] + ship.rotation[2]});
-                if (animate) AdvanceAnimation(g, ship, cell);
+                // The world has already run the block's clock; drawing only shows the pose (or the
+                // model at rest with animations off; a destruction animation always shows).
+                g.kit.SetAnimationTime(cell.model, animate || cell.animKind == 4 ? cell.animTime : 0.0f);
                 g.kit.DrawModel(cell.model);
             }
         }
@@ -152,8 +141,6 @@ void DrawShips(Game& g) {
         const kit::Vec3 d = centre - eye;
         if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > far) continue;
         DrawShip(g, ship, eye, lookAt);
-        StepWake(g, i);
-        FollowBlockSounds(g, i);
     }
     g.kit.SetBright(255, 255, 255);
 }
@@ -163,8 +150,7 @@ void DrawBattle(Game& g) {
     DrawSea(g);
     DrawShips(g);
     DrawShells(g);
-    StepSmoke(g);
-    StepEffects(g);
+    DrawEffects(g);
     DrawNamePlates(g);
     DrawHud(g);
     DrawMessageBox(g);

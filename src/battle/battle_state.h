@@ -39,8 +39,14 @@ struct BattleCamera {
     float walkBlockPosition[3] = {};  // world position of the block stood on, last frame
     float walkShipHeading = 0.0f;     // heading of that ship, last frame
     float modeTwoOffset[3] = {};      // eye minus the player's ship position when mode 2 began
-    // Shell camera (filled by gunnery).
+    // Shell camera (filled by gunnery). It follows shell `shellSlot` while that shell flies and keeps
+    // its own copy of it, so that the slot is free again once the shell has stopped (the camera
+    // never decides which slot the next shell takes).
     int shellSlot = -1;
+    float shellPosition[3] = {};
+    float shellVelocity[3] = {};
+    float shellGravity = 0.0f;
+    float shellYaw = 0.0f;
     float shellOffset[3] = {};
     float savedEye[3] = {};
     float savedYaw = 0.0f;
@@ -86,6 +92,7 @@ struct BattleState {
     char EndScene[260] = "";
     int ended = 0;             // the battle has ended; EndCountdown runs
     std::uint64_t frame = 0;   // world frames since the battle began
+    std::uint64_t worldDigest = 0;  // running hash of the world, folded in after every world step
     int sunkCounted[41] = {};  // ships already counted towards their side's sink sum
     int sunkSideDone[41] = {}; // sides whose sink value was applied
     int disableSideDone[41] = {};

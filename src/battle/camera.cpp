@@ -193,13 +193,15 @@ void WalkingCamera(Game& g) {
 // offset, looking the way the shell flies. A shell that has stopped holds the eye where it stopped.
 void FollowShell(Game& g) {
     BattleCamera& c = g.battle.camera;
-    if (g.battle.ShellCam == 0 || c.shellSlot < 0 || c.shellSlot >= ShellSlotCount) return;
-    const Shell& sh = g.gunnery.shells[c.shellSlot];
+    // Following: a flying shell (ShellCam 1) or the impact it lingers on (2).
+    if (g.battle.ShellCam == 0 || (g.battle.ShellCam == 1 && c.shellSlot < 0)) return;
+    // The camera's own copy of the shell: the live slot may already carry another shell.
+    const float* p = c.shellPosition;
+    const float* v = c.shellVelocity;
     // The last move added (vx, -(vy - gravity), vz) (velocity as it is now, after drag).
-    const float previous[3] = {sh.position[0] - sh.velocity[0], sh.position[1] + sh.velocity[1] - sh.gravity,
-                               sh.position[2] - sh.velocity[2]};
+    const float previous[3] = {p[0] - v[0], p[1] + v[1] - c.shellGravity, p[2] - v[2]};
     for (int k = 0; k < 3; ++k) c.eye[k] = previous[k] + c.shellOffset[k];
-    c.yaw = sh.yaw;
+    c.yaw = c.shellYaw;
 }
 
 }  // namespace
@@ -225,19 +227,22 @@ void UpdateCamera(Game& g, int cameraMode) {
 }
 
 void MouseLook(Game& g) {
-    if (!g.run.AppActive || g.battle.ShellCam != 0) return;
+    if (!g.run.AppActive) return;
     BattleCamera& c = g.battle.camera;
+    // While the shell camera shows its shell, the mouse turns the view the player commands from (the
+    // one given back at its end): the player's aim never depends on whether the kill camera is on.
+    float& yaw = g.battle.ShellCam != 0 ? c.savedYaw : c.yaw;
     int x = kMouseCentreX, y = kMouseCentreY;
     g.kit.GetMouse(x, y);
     g.kit.SetMouse(kMouseCentreX, kMouseCentreY);
     const float pitchStep = static_cast<float>(kMouseCentreY - y) * kMouseDegree;
     const float yawStep = static_cast<float>(kMouseCentreX - x) * kMouseDegree;
     c.pitch -= pitchStep;
-    c.yaw -= yawStep;
-    if (c.yaw <= -kPi)
-        c.yaw = kPi;
-    else if (c.yaw >= kPi)
-        c.yaw = -kPi;
+    yaw -= yawStep;
+    if (yaw <= -kPi)
+        yaw = kPi;
+    else if (yaw >= kPi)
+        yaw = -kPi;
     // Past the vertical, the view goes back inside by the step that took it out.
     if (c.pitch < -kRightAngle)
         c.pitch = -kRightAngle + pitchStep;
@@ -252,6 +257,19 @@ void AimCamera(Game& g) {
     const kit::Vec3 eye = V(c.eye);
     Put(c.lookAt, eye + ViewDirection(c) * kLookDistance);
     g.kit.SetCamera(eye, V(c.lookAt));
+}
+
+void AimCommandView(Game& g) {
+    BattleCamera& c = g.battle.camera;
+    if (g.battle.ShellCam == 0) {
+        AimCamera(g);
+        return;
+    }
+    BattleCamera view = c;
+    for (int k = 0; k < 3; ++k) view.eye[k] = c.savedEye[k];
+    view.yaw = c.savedYaw;
+    const kit::Vec3 eye = V(view.eye);
+    g.kit.SetCamera(eye, eye + ViewDirection(view) * kLookDistance);
 }
 
 void ApplyView(Game& g) {

@@ -22,6 +22,10 @@ void TurnCameraAbout(Game& g, const float centre[3], float angle);
 void RaiseCamera(Game& g, float dy);
 // Sets lookAt from eye, yaw and pitch and hands the view to the kit (no listener).
 void AimCamera(Game& g);
+// Hands the kit the view the player commands from, for the world step's picking and aiming: the
+// camera's own, or while the shell camera runs the view saved at its start (kept moving with the
+// ship). Drawing gets the shown view back from UpdateCamera.
+void AimCommandView(Game& g);
 // The shell camera hands the view back: eye and yaw as they were saved at its start, ShellCam 0.
 void EndShellCamera(Game& g);
 // Loop step 2: while the shell camera lingers on an impact (ShellCam 2), counts its frames down and

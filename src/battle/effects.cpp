@@ -210,19 +210,24 @@ int SpawnEffect(Game& g, int kind, float x, float y, float z) {
 int SpawnEffectQuiet(Game& g, int kind, float x, float y, float z) { return effects_detail::Take(g, kind, x, y, z); }
 
 void StepEffects(Game& g) {
-    if (g.battle.FrameSkipPhase != 0) return;
+    for (EffectRecord& e : g.effects.pool) {
+        if (e.active != 1) continue;
+        Advance(e);
+        if (e.life < 1) FreeInstance(g, e);
+    }
+}
+
+void DrawEffects(Game& g) {
     Effects& fx = g.effects;
     const float* look = g.battle.camera.lookAt;
     fx.noted.clear();
     for (int i = 0; i < EffectPoolSize; ++i) {
-        EffectRecord& e = fx.pool[static_cast<std::size_t>(i)];
+        const EffectRecord& e = fx.pool[static_cast<std::size_t>(i)];
         if (e.active != 1) continue;
-        Advance(e);
         const float dx = e.origin[0] - look[0];
         const float dy = e.origin[1] + std::fabs(e.offset[1]) - look[1];
         const float dz = e.origin[2] - look[2];
         fx.noted.push_back({std::sqrt(dx * dx + dy * dy + dz * dz), i});
-        if (e.life < 1) FreeInstance(g, e);
     }
     Draw(g);
 }

@@ -106,11 +106,15 @@ int SpawnMuzzleSmoke(Game& g, float x, float y, float z, float fx, float fy, flo
 // emitter, or -1 when all 20 are busy or the cell is outside the grid.
 int StartSmoke(Game& g, int slot, int layer, int row, int column);
 
-// Runs the emitters; updates the effects and draws them farthest first. Both act only on drawn
-// frames (FrameSkipPhase 0): the battle calls StepSmoke, then StepEffects, after the shells.
+// One world frame of the emitters and of the effects (motion, fading, images, the end of their
+// life): the world step runs StepSmoke, then StepEffects, after the shells, on every frame, drawn or
+// not, so that effects live as many frames whatever frame skipping draws.
 void StepSmoke(Game& g);
 void StepEffects(Game& g);
-// The wake of ship `slot` for this frame; the ship drawing calls it for every ship it draws.
+// Draws the live effects as cards, farthest from the camera's look-at point first. Changes nothing
+// but the drawing scratch.
+void DrawEffects(Game& g);
+// The wake of ship `slot` for this frame; the world step calls it for every alive ship.
 void StepWake(Game& g, int slot);
 // Scrolls the sea's two texture layers; once per frame after the shells.
 void ScrollSea(Game& g);

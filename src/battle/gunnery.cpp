@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "app/media_catalogue.h"
+#include "battle/block_pose.h"
 #include "battle/motion.h"
 #include "ship/assembly.h"
 
@@ -80,7 +81,6 @@ int FreeShellSlot(Game& g) {
     for (int i = 0; i < ShellSlotCount; ++i) {
         Shell& sh = gun.shells[i];
         if (sh.lifetime >= 1) continue;
-        if (g.battle.ShellCam != 0 && g.battle.camera.shellSlot == i) continue;
         if (sh.inUse) {
             g.kit.DeleteModel(sh.model);
             sh.model = -1;
@@ -100,14 +100,14 @@ void LaunchShell(Game& g, int slot, int weapon, int index, float a, float b, int
     const int barrels = std::abs(static_cast<int>(m.def.Barrels));
     int barrel = barrels - m.burstLeft;
     if (barrel < 0 || barrel >= MaxBarrels) barrel = 0;
-    const int layer = s.weaponLayer[weapon];
-    if (layer >= 0) {
-        float at[3];
-        CellWorldPosition(g, slot, layer, s.weaponRow[weapon], s.weaponColumn[weapon], at);
-        g.kit.SetModelPosition(turretModel, {at[0], at[1], at[2]});
+    // The muzzle as the world has it (position, turn, recoil), not as the last drawn frame left it.
+    kit::Vec3 from;
+    if (turretModel == m.model) {
+        from = MuzzlePoint(g, slot, weapon, barrel);
+    } else {
+        from = m.muzzleFrames[barrel] >= 0 ? g.kit.FramePosition(turretModel, m.muzzleFrames[barrel])
+                                           : g.kit.ModelPosition(turretModel);
     }
-    kit::Vec3 from = g.kit.ModelPosition(turretModel);
-    if (m.muzzleFrames[barrel] >= 0) from = g.kit.FramePosition(turretModel, m.muzzleFrames[barrel]);
     const bool player = slot == g.run.PlayerShipSlot;
     sh.model = m.def.ShellModel >= 0 ? g.kit.DuplicateModel(m.def.ShellModel) : -1;
     sh.kind = m.def.WeaponType;

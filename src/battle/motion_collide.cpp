@@ -179,11 +179,13 @@ void ShipContact(Game& g, int slot) {
     if (s.collidedThisFrame == 0) s.touchingShip = 0;
 }
 
+// The ship camera shakes with its ship; while the shell camera runs, the view it gives back does.
 void ShakeCamera(Game& g, const float step[3], float sign) {
     BattleCamera& cam = g.battle.camera;
+    float* eye = g.battle.ShellCam != 0 ? cam.savedEye : cam.eye;
     cam.pitch += sign * step[1] * 0.01f;
-    cam.eye[0] += sign * step[0];
-    cam.eye[2] += sign * step[2];
+    eye[0] += sign * step[0];
+    eye[2] += sign * step[2];
 }
 
 }  // namespace
@@ -208,12 +210,12 @@ void StepShake(Game& g, int slot) {
     for (int i = 0; i < 3; ++i) s.position[i] -= k.step[i];
     --k.framesLeft;
     // The ship camera takes its step back too, also on the last frame, so it never drifts.
-    if (CameraRides(g, slot) && g.battle.ShellCam == 0) ShakeCamera(g, k.step, -1.0f);
+    if (CameraRides(g, slot)) ShakeCamera(g, k.step, -1.0f);
     if (k.framesLeft < 0) {
         k = ShakeState{};
         return;
     }
-    const bool camera = CameraRides(g, slot) && g.battle.ShellCam == 0;
+    const bool camera = CameraRides(g, slot);
     for (int i = 0; i < 3; ++i) k.lastStep[i] = k.step[i];
     for (float& step : k.step) {
         const int r = g.battle.rng.Upto(5);
@@ -232,7 +234,7 @@ void StartShake(Game& g, int slot, int frames) {
         // Switching the shake off takes its last step back, so the ship stays where it belongs.
         if (k.active) {
             for (int i = 0; i < 3; ++i) s.position[i] -= k.step[i];
-            if (CameraRides(g, slot) && g.battle.ShellCam == 0) ShakeCamera(g, k.step, -1.0f);
+            if (CameraRides(g, slot)) ShakeCamera(g, k.step, -1.0f);
         }
         k = ShakeState{};
         return;

@@ -37,6 +37,12 @@ void StartShellCamera(Game& g, int index) {
     for (int k = 0; k < 3; ++k) c.savedEye[k] = c.eye[k];
     c.savedYaw = c.yaw;
     c.shellSlot = index;
+    for (int k = 0; k < 3; ++k) {
+        c.shellPosition[k] = sh.position[k];
+        c.shellVelocity[k] = sh.velocity[k];
+    }
+    c.shellGravity = sh.gravity;
+    c.shellYaw = sh.yaw;
     c.lingerFrames = 0;
     b.ShellCam = 1;
     b.LabelY = -100;

@@ -74,6 +74,19 @@ bool ShellCamOn(const Game& g, int index) {
     return g.battle.ShellCam != 0 && g.battle.camera.shellSlot == index;
 }
 
+// The shell camera's copy of the shell it follows, taken after the shell's frame.
+void NoteFollowedShell(Game& g, int index) {
+    if (!ShellCamOn(g, index)) return;
+    const Shell& sh = GunneryOf(g).shells[index];
+    BattleCamera& c = g.battle.camera;
+    for (int k = 0; k < 3; ++k) {
+        c.shellPosition[k] = sh.position[k];
+        c.shellVelocity[k] = sh.velocity[k];
+    }
+    c.shellGravity = sh.gravity;
+    c.shellYaw = sh.yaw;
+}
+
 // Where the ships are for a shell's flight: the live ships, or the positions the computer ships have
 // reached in the look-ahead. Everything else (blocks, centres, sides) is read from the live ships.
 struct ShipView {
@@ -255,8 +268,11 @@ void Impact(Game& g, int index, int slot, int l, int r, int c, const Segment& se
         if (g.battle.ShellCam == 2) {
             EndShellCamera(g);
         } else {
+            // The camera lingers on its own copy; the slot is free for the next shell at once.
+            NoteFollowedShell(g, index);
             g.battle.ShellCam = 2;
-            g.battle.camera.lingerFrames = 60;
+            g.battle.camera.lingerFrames = ShellLingerFrames;
+            g.battle.camera.shellSlot = -1;
         }
     }
     s.shake.framesLeft = 90;
@@ -423,6 +439,7 @@ void StepShells(Game& g) {
             continue;
         }
         if (f.ship >= 0) WalkBlocks(g, i, f.ship, seg);
+        NoteFollowedShell(g, i);
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include "app/build_config.h"
 #include "app/game.h"
+#include "app/screen.h"
 #include "battle/ai.h"
 #include "battle/battle.h"
+#include "battle/battle_digest.h"
 #include "campaign/items.h"
 #include "campaign/sea_file.h"
 #include "data/block_table.h"
@@ -78,7 +80,7 @@ int StartSimulation(Game& g, const SimOptions& options) {
         std::fprintf(stderr, "zvsim: %s is not a sea file inside the game folder\n", Shown(path).c_str());
         return SimBadPath;
     }
-    g.settings.KillCam = 0;
+    if (!options.inputScript.empty() && !g.kit.UseInputScript(options.inputScript)) return SimBadScript;
     g.kit.SeedRandom(options.seed);
     GiveStartingShip(g);
     g.mission.ShipCount = 0;
@@ -106,7 +108,17 @@ int StartSimulation(Game& g, const SimOptions& options) {
 }
 
 void StepSimulation(Game& g, const SimOptions& options) {
+    if (g.kit.Scripted()) {
+        // As the battle loop reads them; a quit is the game's quit question answered yes.
+        if (g.kit.ProcessMessages() != 0) {
+            g.run.GameState = Quit;
+            g.battle.EndCountdown = 0;
+            return;
+        }
+        ReadKeys(g, g.keys);
+    }
     StepWorld(g);
+    g.kit.SkipFlip();
     const int player = g.run.PlayerShipSlot;
     const ShipAi& ai = g.mission.ai[player];
     // The record is released when the ship is lost; ActAll covers slots 1..40 only.
@@ -124,6 +136,7 @@ void CollectSimResult(const Game& g, SimResult& out) {
     out.endScene = b.EndScene;
     out.report = b.Report;
     out.ended = SimulationOver(g) ? 1 : 0;
+    out.digest = BattleDigest(g);
     out.ships.clear();
     for (int slot = 0; slot < ShipSlotTotal; ++slot) {
         const BattleShip& ship = g.ships[slot];

@@ -20,6 +20,7 @@ constexpr int SimBadPath = -1;      // not a sea file inside the game folder
 constexpr int SimNoTables = -2;     // the data folder's block or cannon table is missing or empty
 constexpr int SimNoPlayerShip = -3; // the mission places no ship for the player
 constexpr int SimBadOptions = -4;   // a frame count below 1, or a behaviour range that is not a number
+constexpr int SimBadScript = -5;    // the input script cannot be read
 
 struct SimOptions {
     std::string seaPath;            // a game path (CP932, '\\' or '/' separated)
@@ -31,6 +32,9 @@ struct SimOptions {
     bool playerAi = false;
     int playerBehaviour = 0;
     float playerParam = 0.0f;
+    // An input script (a disk path) played into the player's keys and mouse as in the game, its
+    // frames counted from the battle's first world frame; a quit event ends the battle there.
+    std::string inputScript;
 };
 
 struct SimShip {
@@ -53,6 +57,7 @@ struct SimResult {
     ReportCounts report;
     std::vector<SimShip> ships;     // the mission's ships and the craft launched during the battle
     double msPerFrame = 0.0;        // wall-clock time of a world step; the only value a seed does not fix
+    std::string digest;             // BattleDigest of the battle's last frame
 };
 
 // Game paths may be written with '/': they become '\\'.
@@ -63,11 +68,13 @@ std::string SimGamePath(std::string path);
 int LoadSimTables(Game& g, const std::string& dataFolder);
 
 // Loads the mission in battle mode (the player's ship is the first starting ship when slot 0 is
-// empty), seeds the world's and the kit's generators, sorties with the kill camera off and gives
-// the player's ship its computer record when asked. 0 or a Sim error code; reasons go to stderr.
+// empty), seeds the world's and the kit's generators, sorties with the game's settings (the kill
+// camera changes nothing in the world) and gives the player's ship its computer record when asked.
+// 0 or a Sim error code; reasons go to stderr.
 int StartSimulation(Game& g, const SimOptions& options);
 
-// One frame: the world step, then the player's computer record when it has one.
+// One frame: the input script's events of this frame and the keys (with a script), the world step,
+// then the player's computer record when it has one.
 void StepSimulation(Game& g, const SimOptions& options);
 
 // Whether the battle has ended and its end countdown has run out (the battle loop returns then).

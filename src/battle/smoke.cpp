@@ -96,7 +96,6 @@ int StartSmoke(Game& g, int slot, int layer, int row, int column) {
 }
 
 void StepSmoke(Game& g) {
-    if (g.battle.FrameSkipPhase != 0) return;
     for (SmokeEmitter& s : g.effects.emitters) {
         if (!ShipSlots::Valid(s.ship) || !CellInGrid(s.layer, s.row, s.column)) continue;
         BattleShip& ship = g.ships[s.ship];

@@ -219,6 +219,11 @@ void Kit::Flip() {
     nextFlipNs_ += kFrameNs;
 }
 
+void Kit::SkipFlip() {
+    ++frames_;
+    if (VirtualTime()) ++virtualFrames_;
+}
+
 // ---- input ----
 
 void Kit::GetKeys(std::uint8_t out[key::kCount]) const { std::memcpy(out, keys_.data(), keys_.size()); }

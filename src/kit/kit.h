@@ -127,7 +127,7 @@ public:
     void SeedRandom(std::uint32_t seed);
     int Random(int maxInclusive);  // 0 .. maxInclusive
     void Wait(int ms);
-    std::uint64_t FrameCount() const;  // flips so far
+    std::uint64_t FrameCount() const;  // flips (and skipped frames) so far
 
     // ---- input ----
     void GetKeys(std::uint8_t out[key::kCount]) const;  // 1 = down
@@ -150,6 +150,9 @@ public:
     // ---- 2D ----
     void Clear();
     void Flip();  // shows the screen, paces to 60 Hz when running in real time
+    // A frame that is run but not shown (frame skipping): it counts like a flip for the frame count,
+    // input scripts and the frame clock, but nothing is shown and nothing waits.
+    void SkipFlip();
     void SetDrawTarget(int image);  // kScreen or an image made by MakeImage
     int MakeImage(int w, int h, bool alpha);  // an off-screen image that can be drawn into
     int LoadImage(std::string_view path);

@@ -222,6 +222,7 @@ void AssembleWeapons(Game& g) {
             for (int l = ShipGrid - 1; l >= 0; --l) {
                 ShipCell& cell = ship.cells[l][r][c];
                 ship.weaponOfCell[l][r][c] = -1;
+                cell.animWeapon = -1;  // a turret's recoil follows its own weapon's reload
                 if (cell.present != 1 || cell.blockKind != BlockTurret || i >= MaxWeapons) continue;
                 WeaponMount& m = ship.mounts[i];
                 m = WeaponMount{};
@@ -249,6 +250,7 @@ void AssembleWeapons(Game& g) {
                 ship.weaponRow[i] = static_cast<std::int16_t>(r);
                 ship.weaponColumn[i] = static_cast<std::int16_t>(c);
                 ship.weaponOfCell[l][r][c] = static_cast<std::int16_t>(i);
+                cell.animWeapon = static_cast<std::int16_t>(i);
                 ++i;
             }
     ship.weaponCount = static_cast<std::int16_t>(i);

@@ -63,18 +63,31 @@ TEST(MouseLook, YawWrapsAtPi) {
     }
 }
 
-TEST(MouseLook, ResetsNothingWhileTheWindowIsInactiveOrTheShellCameraRuns) {
-    for (int which : {0, 1}) {
-        BattleGame b;
-        if (which == 0) b.g().run.AppActive = 0;
-        if (which == 1) b.g().battle.ShellCam = 1;
-        Look(b, 450, 350);
-        EXPECT_EQ(b.camera().yaw, 0.0f);
-        EXPECT_EQ(b.camera().pitch, 0.0f);
-        int x = 0, y = 0;
-        b.kit().GetMouse(x, y);
-        EXPECT_EQ(x, 450) << which;  // the mouse is left where it is
-    }
+TEST(MouseLook, ResetsNothingWhileTheWindowIsInactive) {
+    BattleGame b;
+    b.g().run.AppActive = 0;
+    Look(b, 450, 350);
+    EXPECT_EQ(b.camera().yaw, 0.0f);
+    EXPECT_EQ(b.camera().pitch, 0.0f);
+    int x = 0, y = 0;
+    b.kit().GetMouse(x, y);
+    EXPECT_EQ(x, 450);  // the mouse is left where it is
+}
+
+// The player keeps commanding from the ship's view while the shell camera shows the shell: the mouse
+// turns that view exactly as it would with the kill camera off.
+TEST(MouseLook, DuringTheShellCameraTurnsTheViewThePlayerCommandsFrom) {
+    BattleGame off, on;
+    on.g().battle.ShellCam = 1;
+    on.camera().yaw = 1.0f;  // the shell's heading
+    Look(off, 450, 350);
+    Look(on, 450, 350);
+    EXPECT_EQ(on.camera().savedYaw, off.camera().yaw);
+    EXPECT_EQ(on.camera().pitch, off.camera().pitch);
+    EXPECT_EQ(on.camera().yaw, 1.0f);  // the shown view still looks along the shell
+    int x = 0, y = 0;
+    on.kit().GetMouse(x, y);
+    EXPECT_EQ(x, 400);
 }
 
 TEST(ApplyView, LooksTwentyUnitsAheadAndPutsTheListenerAtTheEye) {

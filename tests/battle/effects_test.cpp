@@ -71,11 +71,12 @@ public:
         return n;
     }
     zv::EffectRecord& At(int slot) { return g().effects.pool[static_cast<std::size_t>(slot)]; }
-    // Drawn frames: the emitters, then the effects.
+    // Drawn world frames: the emitters, the effects, then their drawing.
     void Drawn(int n) {
         for (int i = 0; i < n; ++i) {
             zv::StepSmoke(g());
             zv::StepEffects(g());
+            zv::DrawEffects(g());
         }
     }
     void FillPool() {
@@ -286,24 +287,41 @@ TEST_F(EffectsTest, ExpiredEmitterHandsItsLineToTurning) {
     EXPECT_EQ(ship.lineTurnCount[2][3], 0);
 }
 
-TEST_F(EffectsTest, FrameSkippingStretchesEffectsOverThreeTimesTheFrames) {
-    for (auto [average, worldFrames] : {std::pair{10, 110}, std::pair{40, 330}}) {
-        SCOPED_TRACE(average);
+// Effects run by world frames: frame skipping draws fewer of them, but a splash column lasts its 110
+// frames whether every frame, one in three or none is drawn.
+TEST_F(EffectsTest, EffectsLiveTheSameFramesWhateverIsDrawn) {
+    for (int drawEvery : {1, 3, 0}) {
+        SCOPED_TRACE(drawEvery);
         zv::ResetEffects(w.g());
-        zv::BattleState& b = w.g().battle;
-        b.AverageFrameTime = average;
-        b.FrameSkipPhase = 0;
         const int slot = zv::SpawnEffectQuiet(w.g(), zv::SplashColumn, 0, 0, 0);
-        int frames = 0;
+        int frames = 0, drawn = 0;
         while (w.At(slot).active == 1 && frames < 1000) {
-            // The battle loop's phase rule, then its drawing step.
-            if (b.AverageFrameTime < 30 || b.FrameSkipPhase > 1) b.FrameSkipPhase = 0;
-            else ++b.FrameSkipPhase;
-            w.Drawn(1);
+            zv::StepSmoke(w.g());
+            zv::StepEffects(w.g());
+            if (drawEvery > 0 && frames % drawEvery == 0) {
+                zv::DrawEffects(w.g());
+                ++drawn;
+            }
             ++frames;
         }
-        EXPECT_EQ(frames, worldFrames);
+        EXPECT_EQ(frames, 110);
+        EXPECT_EQ(drawn, drawEvery == 0 ? 0 : (110 + drawEvery - 1) / drawEvery);
     }
+}
+
+// Drawing shows the effects and changes nothing about them.
+TEST_F(EffectsTest, DrawingLeavesTheEffectsAsTheyAre) {
+    zv::SpawnEffectQuiet(w.g(), zv::SmallExplosion, 0, 0, 100);
+    ASSERT_EQ(zv::SpawnSmokePuffs(w.g(), 5.0f, 10.0f, 15.0f, 1, 1, 1, 1, 0, 0, 0, 1.1f, 1.1f), 1);
+    w.Drawn(3);
+    const std::vector<zv::EffectRecord> before = w.g().effects.pool;
+    for (int i = 0; i < 5; ++i) zv::DrawEffects(w.g());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].life, w.g().effects.pool[i].life) << i;
+        EXPECT_EQ(before[i].origin[1], w.g().effects.pool[i].origin[1]) << i;
+        EXPECT_EQ(before[i].opacity, w.g().effects.pool[i].opacity) << i;
+    }
+    EXPECT_EQ(w.Books().lastBatch.size(), 2u);
 }
 
 TEST_F(EffectsTest, DrawsFarthestFirstMeasuredFromTheLookAtPoint) {

@@ -33,7 +33,7 @@ constexpr int kUsage = 2;   // the command line was wrong
 constexpr long long kMaxFrames = 100000000;
 
 void Usage() {
-    std::cerr << "usage: zvsim SEAFILE [--data FOLDER] [--seed N] [--frames N] [--player-ai BEHAVIOUR,PARAM]\n"
+    std::cerr << "usage: zvsim SEAFILE [--data FOLDER] [--seed N] [--frames N] [--player-ai BEHAVIOUR,PARAM] [--input-script FILE]\n"
                  "  SEAFILE    a sea file as a game path inside the game folder, e.g. 'Data\\Sea\\01_duel.txt'"
                  " ('/' works too)\n"
                  "  --data     the data folder whose block, cannon and item tables are used (default Data)\n"
@@ -42,7 +42,9 @@ void Usage() {
                  "  --frames   stop after N frames at most, 1.." << kMaxFrames << " (default "
               << zv::SimDefaultFrames << ", an hour of battle)\n"
                  "  --player-ai  the player's ship fights as a computer ship with this behaviour and range"
-                 " (e.g. -5,5000); without it the player's ship idles\n";
+                 " (e.g. -5,5000); without it the player's ship idles\n"
+                 "  --input-script  play this input script into the player's keys and mouse, frames counted from"
+                 " the battle's first frame; its quit event ends the battle\n";
 }
 
 // A whole decimal integer within [lo, hi].
@@ -73,13 +75,19 @@ bool ReadArguments(const std::vector<std::string>& args, zv::SimOptions& o) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         long long n = 0;
-        if (a == "--data" || a == "--seed" || a == "--frames" || a == "--player-ai") {
+        if (a == "--data" || a == "--seed" || a == "--frames" || a == "--player-ai" || a == "--input-script") {
             if (!hasValue) {
                 std::cerr << "zvsim: " << a << " needs a value\n";
                 return false;
             }
             const std::string& v = args[++i];
-            if (a == "--data") {
+            if (a == "--input-script") {
+                if (v.empty()) {
+                    std::cerr << "zvsim: --input-script needs a file name\n";
+                    return false;
+                }
+                o.inputScript = v;  // a disk path, as ZV_INPUT_SCRIPT
+            } else if (a == "--data") {
                 if (v.empty()) {
                     std::cerr << "zvsim: --data needs a folder name\n";
                     return false;
@@ -158,6 +166,7 @@ Json ResultJson(const zv::SimResult& r) {
               {"metB", r.report.metB},
               {"sunkB", r.report.sunkB}}},
             {"ships", ships},
+            {"digest", r.digest},
             {"msPerFrame", std::round(r.msPerFrame * 1000.0) / 1000.0}};
 }
 
@@ -193,6 +202,11 @@ int main(int argc, char** argv) {
     if (!ReadArguments(args, options)) {
         Usage();
         return kUsage;
+    }
+    // The script is named from where zvsim was started, whatever folder it then works in.
+    if (!options.inputScript.empty() && options.inputScript[0] != '/') {
+        char here[4096];
+        if (getcwd(here, sizeof here)) options.inputScript = std::string(here) + "/" + options.inputScript;
     }
     // A game folder is one with a Data folder; from anywhere else zvsim goes to its own.
     if (!util::DirectoryExists("Data")) {
