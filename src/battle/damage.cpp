@@ -258,7 +258,7 @@ void StartAnimation(Loss& x) {
     }
     kit::Kit& kit = x.g.kit;
     const int model = x.cell.model;
-    if (!x.g.settings.Anime || !x.attack || model < 0 || kit.AnimationCount(model) < 2) return;
+    if (!x.attack || model < 0 || kit.AnimationCount(model) < 2) return;
     kit.AttachAnimation(model, 1);
     kit.SetAnimationTime(model, 0.0f);
     x.cell.animIndex = 1;
