@@ -508,13 +508,8 @@ TEST(DamageAnimation, ABrokenBlockPlaysItsSecondAnimationBeforeItGoes) {
         d.Destroy(1, 0, 0, 0);
         EXPECT_EQ(s.pendingExplosions, 1);
         EXPECT_EQ(cell.state, -2);
-        if (!anime) {
-            EXPECT_EQ(cell.present, 0);
-            EXPECT_EQ(cell.model, -1);
-            EXPECT_EQ(s.liveBlocks, live - 1);
-            continue;
-        }
-        // Still on the ship while it breaks up, counted as before.
+        // Still on the ship while it breaks up, counted as before: with the animation setting on or
+        // off alike, since the setting changes only what is drawn, never the battle.
         EXPECT_EQ(cell.present, 1);
         EXPECT_EQ(cell.animKind, 4);
         EXPECT_FLOAT_EQ(cell.animLength, 5.0f);
