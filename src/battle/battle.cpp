@@ -360,6 +360,8 @@ void RunBattle(Game& g) {
         PlayMusic(g, g.mission.setup.bgmIndex);
     for (;;) {
         if (g.kit.ProcessMessages() != 0) {
+            // Quitting ends the process: the battle as it stands is the digest (rewritten if it goes on).
+            if (!automation.digestFile.empty()) WriteBattleDigest(g, automation.digestFile, firstFrame);
             QuitGame(g, 0, "");  // asks first; No clears the request and the battle goes on
             if (g.run.GameState == Quit) break;
         }

@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,14 +18,22 @@ extern char** environ;
 
 namespace zvtest {
 
-// Runs the game with the script; returns its exit code, or -1 when it had to be killed.
-inline int RunGame(const std::string& scriptPath, int timeoutSeconds = 90) {
-    const std::string binary = std::string(ZV_GAME_DIR) + "/zelvane";
-    setenv("ZV_INPUT_SCRIPT", scriptPath.c_str(), 1);
-    unsetenv("ZV_KIT");
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+// Runs a program of the game folder with arguments; returns its exit code, or -1 when it had to be
+// killed. Standard output goes to `outputPath` when one is given.
+inline int RunProgram(const std::string& program, std::vector<std::string> args, int timeoutSeconds,
+                      const std::string& outputPath = "") {
+    const std::string binary = std::string(ZV_GAME_DIR) + "/" + program;
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ) != 0) return -2;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -2;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -36,6 +45,17 @@ inline int RunGame(const std::string& scriptPath, int timeoutSeconds = 90) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+// Runs the game with the script (on the headless kit when asked); returns its exit code, or -1 when
+// it had to be killed.
+inline int RunGame(const std::string& scriptPath, int timeoutSeconds = 90, bool headless = false) {
+    setenv("ZV_INPUT_SCRIPT", scriptPath.c_str(), 1);
+    if (headless) setenv("ZV_KIT", "headless", 1);
+    else unsetenv("ZV_KIT");
+    const int code = RunProgram("zelvane", {}, timeoutSeconds);
+    unsetenv("ZV_KIT");
+    return code;
 }
 
 struct Shot {
