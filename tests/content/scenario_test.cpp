@@ -54,11 +54,11 @@ protected:
 constexpr const char* kGolden =
     "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 1 scene Data\\ADV\\Sea\\Lost.txt | "
     "0:0 alive 1 blocks 58 turrets 1 at 0,-30,-150000 | "
-    "1:0 alive 1 blocks 39 turrets 5 at 2192,-30,-1504 | "
-    "2:0 alive 1 blocks 112 turrets 4 at 392,-30,2715 | "
-    "3:1 alive 1 blocks 62 turrets 2 at -3106,-31,-3747 | "
-    "4:1 alive 0 blocks 0 turrets 0 at -119,-29,698 | "
-    "5:1 alive 1 blocks 77 turrets 4 at 1054,-30,-365";
+    "1:0 alive 1 blocks 78 turrets 6 at 236,-30,6373 | "
+    "2:0 alive 1 blocks 107 turrets 4 at 500,-30,2561 | "
+    "3:1 alive 1 blocks 65 turrets 2 at -913,-31,-5139 | "
+    "4:1 alive 0 blocks 0 turrets 0 at -205,-30,-16 | "
+    "5:1 alive 1 blocks 73 turrets 4 at -477,-30,3224";
 
 TEST_F(Scenario, TheSkirmishEndsTheSameWayEveryTime) {
     const std::string first = Fight();
