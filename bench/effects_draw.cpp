@@ -172,6 +172,7 @@ void Frame(Scene& s, int mode) {
     for (int c : s.blocks) s.kit->DrawModel(c);
     if (mode == kBatch) {
         zv::StepEffects(*s.game);
+        zv::DrawEffects(*s.game);
     } else if (mode == kQuadByQuad) {
         DrawQuadByQuad(s);
     }
@@ -206,6 +207,7 @@ void BM_EffectsStepOnly(benchmark::State& state) {
     }
     for (auto _ : state) {
         zv::StepEffects(*s.game);
+        zv::DrawEffects(*s.game);
         state.PauseTiming();
         s.kit->Clear();
         s.kit->Flip();
