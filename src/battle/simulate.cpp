@@ -80,7 +80,10 @@ int StartSimulation(Game& g, const SimOptions& options) {
         std::fprintf(stderr, "zvsim: %s is not a sea file inside the game folder\n", Shown(path).c_str());
         return SimBadPath;
     }
-    if (!options.inputScript.empty() && !g.kit.UseInputScript(options.inputScript)) return SimBadScript;
+    if (!options.inputScript.empty() && !g.kit.UseInputScript(options.inputScript)) {
+        std::fprintf(stderr, "zvsim: the input script %s cannot be read\n", options.inputScript.c_str());
+        return SimBadScript;
+    }
     g.kit.SeedRandom(options.seed);
     GiveStartingShip(g);
     g.mission.ShipCount = 0;
@@ -166,7 +169,7 @@ int RunSimulation(Game& g, const SimOptions& options, SimResult& out) {
     }
     const double elapsed = WallMs() - started;
     CollectSimResult(g, out);
-    out.frames = frames;
+    out.frames = static_cast<int>(g.battle.frame);  // world steps: a quit ends the run before its frame
     out.msPerFrame = frames > 0 ? elapsed / frames : 0.0;
     return 0;
 }

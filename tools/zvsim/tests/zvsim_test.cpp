@@ -94,6 +94,8 @@ TEST_F(Zvsim, BadCommandLinesAreRefusedWithAReason) {
         {{kDuel, "--player-ai", "-5,nan"}, "--player-ai wants"},
         {{kDuel, "--player-ai", "-5,inf"}, "--player-ai wants"},
         {{kDuel, "--player-ai", "99999999999,5"}, "--player-ai wants"},
+        {{kDuel, "--input-script"}, "--input-script needs a value"},
+        {{kDuel, "--input-script", ""}, "--input-script needs a file name"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -121,6 +123,7 @@ TEST_F(Zvsim, MissionsAndFoldersThatCannotBeFoughtFailWithAReason) {
         {{kDuel, "--data", "NoSuch"}, "the data folder NoSuch is not a folder"},
         {{kDuel, "--data", "..\\Data"}, "is not a folder inside the game folder"},
         {{kDuel, "--data", "Mod"}, "the data folder Mod has no BlockList.txt"},
+        {{kDuel, "--input-script", "no_such_script.txt"}, "the input script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -136,8 +139,9 @@ TEST_F(Zvsim, PrintsTheOutcomeAndEveryShipOfTheMission) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : j.items()) keys.push_back(key);
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"defeatGauge", "endScene", "frames", "msPerFrame", "report", "result",
-                                              "ships", "victoryGauge"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"defeatGauge", "digest", "endScene", "frames", "msPerFrame", "report",
+                                              "result", "ships", "victoryGauge"}));
+    EXPECT_EQ(j["digest"].get<std::string>().rfind("frames 40 result 0 ", 0), 0u) << j["digest"];
     // Forty frames decide nothing; the count stops the run.
     EXPECT_EQ(j["result"], 0);
     EXPECT_EQ(j["frames"], 40);
@@ -173,6 +177,25 @@ TEST_F(Zvsim, TheSameSeedAndArgumentsGiveTheSameBattle) {
     // '/' and '\' name the same file.
     EXPECT_EQ(without(SimJson({"Data/Sea/01_duel.txt", "--frames", "60"})),
               without(SimJson({"Data\\Sea\\01_duel.txt", "--frames", "60"})));
+}
+
+// An input script plays the player's part: its shots change the battle, and its quit ends the run on
+// the script's frame, counted from the battle's first.
+TEST_F(Zvsim, AnInputScriptFiresThePlayersGunsAndItsQuitEndsTheBattle) {
+    const std::string mission = "Data\\Sea\\91_sim_gunnery.txt";
+    std::string script = "1 mouse 400 300\n3 mouse 400 215\n";
+    for (int f = 60; f < 590; f += 90) script += std::to_string(f) + " button left down\n" + std::to_string(f + 2) + " button left up\n";
+    dir_.Write("fire.txt", script + "600 quit\n");
+    dir_.Write("idle.txt", "600 quit\n");
+    const Json fired = SimJson({mission, "--seed", "5", "--input-script", "fire.txt"});
+    const Json idle = SimJson({mission, "--seed", "5", "--input-script", "idle.txt"});
+    EXPECT_EQ(fired["frames"], 600);
+    EXPECT_EQ(idle["frames"], 600);
+    EXPECT_EQ(fired["result"], 0);
+    EXPECT_NE(fired["digest"], idle["digest"]) << "the player's shots changed the battle";
+    // Without a script the player idles: the same battle as the idle script's, up to its quit.
+    const Json none = SimJson({mission, "--seed", "5", "--frames", "600"});
+    EXPECT_EQ(none["digest"], idle["digest"]);
 }
 
 }  // namespace
