@@ -70,7 +70,8 @@ int LoadBlockList(kit::Kit* kit, std::string_view dataFolder, BlockTable& table)
 // Start-up form: the game's data folder, kit and table.
 void LoadBlockList(Game& g);
 
-// The animation time of a placed block after one drawn frame (with the "Anime" setting on):
+// The animation time of a placed block after one world frame (whatever is drawn and whatever the
+// "Anime" setting, which only decides whether drawing shows it):
 // mode 1 runs at one step a frame, 2 with the ship's throttle (0 .. 400, full speed at 400),
 // 3 follows the reload count of the block's weapon; other modes keep the time. A time that
 // reaches the animation's total time starts again at 0.
