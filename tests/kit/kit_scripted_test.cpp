@@ -40,6 +40,22 @@ TEST_F(KitTest, ScriptedKeyArrivesAfterItsFrameOfFlips) {
     for (int i = 0; i < key::kCount; ++i) EXPECT_EQ(keys[i], 0) << i;
 }
 
+// A frame that frame skipping leaves unshown counts like a flip: a script's events keep their frame,
+// the frame count and the frame clock run on, and no screen is shown.
+TEST_F(KitTest, SkippedFramesCountLikeFlips) {
+    StartScripted("3 key Z down\n");
+    kit_->SkipFlip();
+    kit_->ProcessMessages();
+    kit_->SkipFlip();
+    kit_->ProcessMessages();
+    EXPECT_FALSE(Down(*kit_, key::Z));
+    kit_->Flip();
+    kit_->ProcessMessages();
+    EXPECT_TRUE(Down(*kit_, key::Z)) << "on the third frame, two of them unshown";
+    EXPECT_EQ(kit_->FrameCount(), 3u);
+    EXPECT_EQ(kit_->NowMs(), 50);
+}
+
 TEST_F(KitTest, ScriptedMouseButtonsAndWheel) {
     StartScripted("1 mouse 320 240\n"
                   "1 button left down\n"
