@@ -236,4 +236,33 @@ TEST(WorldClock, TheKillCameraNeverChangesWhichSlotAShellTakes) {
     EXPECT_EQ(slots[1], slots[0]);
 }
 
+// While the shell camera shows a shell far away, the player still picks and aims from the ship's view.
+TEST(WorldClock, ThePlayerPicksTargetsFromTheShipsViewWhileTheShellCameraRuns) {
+    for (int shellCam : {0, 1}) {
+        SCOPED_TRACE(shellCam);
+        ClockGame gg;
+        gg.Build(0, {{0, 0, 0, zvtest::kHull}}, 0.0f, 0.0f, -400.0f);
+        gg.Build(1, {{0, 0, 0, zvtest::kHull}, {0, 0, 1, zvtest::kHull}}, 0.0f, 0.0f, 800.0f, 1);
+        zv::BattleCamera& c = gg.g().battle.camera;
+        c.eye[0] = 0.0f, c.eye[1] = 20.0f, c.eye[2] = -300.0f;
+        c.yaw = kPi / 2.0f;  // along +z, at the enemy
+        c.pitch = 0.0f;
+        zv::ApplyView(gg.g());
+        if (shellCam) {
+            const float from[3] = {4000.0f, 500.0f, 0.0f}, velocity[3] = {5.0f, 0.0f, 0.0f};
+            gg.PlaceShell(0, 0, from, velocity, 10, 5.0f, 0);
+            for (int k = 0; k < 3; ++k) c.savedEye[k] = c.eye[k];
+            c.savedYaw = c.yaw;
+            gg.g().battle.ShellCam = 1;
+            c.shellSlot = 0;
+            c.eye[0] = 4300.0f;  // the shell's view, looking away from every ship
+            c.yaw = 0.0f;
+            zv::ApplyView(gg.g());
+        }
+        zv::StepWorld(gg.g());
+        EXPECT_EQ(gg.g().battle.TargetUnderCrosshair, 1);
+    }
+}
+
 }  // namespace
+
