@@ -552,15 +552,18 @@ zv::BattleShip& ThreeGuns(AiGame& a, int blockLayer) {
     return s;
 }
 
-TEST(AiWeapon, TheLastReadyWeaponWithFreeMuzzlesIsChosen) {
+TEST(AiWeapon, OnlyTheLastReadyWeaponIsTriedAndAMaskedOneChoosesNothing) {
     const WeaponRow rows[] = {
         {"all ready and free", {}, {}, -1, 2},
-        {"the last one blocked", {}, {}, 2, 1},
+        {"the last one blocked: the free ones before it wait", {}, {}, 2, -1},
         {"the first one blocked", {}, {}, 0, 2},
         {"the last one reloads", {2}, {}, -1, 1},
         {"the last one is submerged", {}, {2}, -1, 1},
+        {"the last ready one blocked", {2}, {}, 1, -1},
+        {"the last ready one blocked behind a submerged one", {}, {2}, 1, -1},
         {"only a blocked one left", {2, 1}, {}, 0, -1},
         {"the same one free", {2, 1}, {}, -1, 0},
+        {"none ready", {2, 1, 0}, {}, -1, -1},
     };
     for (const WeaponRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -571,6 +574,7 @@ TEST(AiWeapon, TheLastReadyWeaponWithFreeMuzzlesIsChosen) {
         ASSERT_EQ(s.weaponCount, 3);
         if (row.blocked >= 0) ASSERT_EQ(s.weaponLayer[row.blocked], blockLayer) << "the same mount order";
         a.Hull(3, 60.0f - 15.0f, 3000.0f, 0);  // its magazine sits at x = 45 + 15 = 60
+        const int layers[3] = {s.weaponLayer[0], s.weaponLayer[1], s.weaponLayer[2]};
         for (int w : row.reloading) s.mounts[w].reloadCounter = 5;
         for (int w : row.unusable) s.weaponLayer[w] = -2;
         zv::ShipAi& ai = a.Record(1, -1, 5000.0f, 1, 100);
@@ -578,7 +582,20 @@ TEST(AiWeapon, TheLastReadyWeaponWithFreeMuzzlesIsChosen) {
         ai.aimLayer = 0;
         ai.aimRow = 0;
         ai.aimColumn = 5;
+        // The guns start turned to port; the one tried is turned to the target, nearly dead ahead.
+        for (int w = 0; w < 3; ++w) s.cells[layers[w]][0][0].rotation[1] = -1.0f;
         const int result = zv::ChooseWeapon(a.g(), 1);
+        int tried = -1;
+        for (int w = 2; w >= 0 && tried < 0; --w)
+            if (s.mounts[w].reloadCounter < 1 && s.weaponLayer[w] >= 0) tried = w;
+        for (int w = 0; w < 3; ++w) {
+            const float yaw = s.cells[layers[w]][0][0].rotation[1];
+            if (w == tried) {
+                EXPECT_NEAR(yaw, 0.0f, 0.05f) << "mount " << w << " was tried";
+            } else {
+                EXPECT_EQ(yaw, -1.0f) << "mount " << w << " was not tried";
+            }
+        }
         if (row.chosen < 0) {
             EXPECT_EQ(result, -1);
             continue;
@@ -789,10 +806,15 @@ TEST(AiAct, TheVerticalActionClimbsOrDivesWhileItsTimerRuns) {
 
 TEST(AiAct, AnAircraftWithNothingToSteerAtFliesStraightOn) {
     AiGame a;
+    a.Hull(0, 3000.0f, 0.0f, 0);  // the player's ship, off to starboard
     zv::BattleShip& s = a.Hull(1, 0.0f, 0.0f, 1, zvtest::kCockpit, 100.0f);
+    // A record as @SetAI or a launch leaves it: working fields 0, so the steer target is slot 0.
     zv::ShipAi& ai = a.Record(1, 7, 1.0f, 0, -1);
-    ai.steerTarget = -1;
+    zv::ClearAiWork(ai);
+    ai.actionTimer = -1;
+    ASSERT_EQ(ai.steerTarget, 0);
     zv::DecideAll(a.g());
+    EXPECT_EQ(ai.steerTarget, -1) << "the last row of the table steers at nothing";
     ASSERT_EQ(ai.action, 4);
     for (int f = 0; f < 120; ++f) a.WorldFrame();
     EXPECT_EQ(ai.action, 1);
