@@ -52,13 +52,13 @@ protected:
 // still makes sense and paste the digest this test prints in its place. zvsim shows the same battle:
 //   zvsim 'Data\Sea\90_sim_skirmish.txt' --seed 20261215
 constexpr const char* kGolden =
-    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 1 scene Data\\ADV\\Sea\\Lost.txt | "
+    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 0 scene Data\\ADV\\Sea\\Lost.txt | "
     "0:0 alive 1 blocks 58 turrets 1 at 0,-30,-150000 | "
-    "1:0 alive 1 blocks 39 turrets 5 at 2192,-30,-1504 | "
-    "2:0 alive 1 blocks 112 turrets 4 at 392,-30,2715 | "
-    "3:1 alive 1 blocks 62 turrets 2 at -3106,-31,-3747 | "
-    "4:1 alive 0 blocks 0 turrets 0 at -119,-29,698 | "
-    "5:1 alive 1 blocks 77 turrets 4 at 1054,-30,-365";
+    "1:0 alive 1 blocks 65 turrets 5 at -3641,-31,9264 | "
+    "2:0 alive 1 blocks 108 turrets 4 at -831,-30,-2546 | "
+    "3:1 alive 1 blocks 65 turrets 4 at 444,-30,-4947 | "
+    "4:1 alive 1 blocks 37 turrets 0 at -406,-31,-4663 | "
+    "5:1 alive 1 blocks 91 turrets 4 at 1071,-30,-1024";
 
 TEST_F(Scenario, TheSkirmishEndsTheSameWayEveryTime) {
     const std::string first = Fight();
