@@ -94,6 +94,8 @@ TEST_F(Zvsim, BadCommandLinesAreRefusedWithAReason) {
         {{kDuel, "--player-ai", "-5,nan"}, "--player-ai wants"},
         {{kDuel, "--player-ai", "-5,inf"}, "--player-ai wants"},
         {{kDuel, "--player-ai", "99999999999,5"}, "--player-ai wants"},
+        {{kDuel, "--player-ai", "Hunt"}, "--player-ai wants hunt or"},
+        {{kDuel, "--player-ai", "hunt,5"}, "--player-ai wants hunt or"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -173,6 +175,25 @@ TEST_F(Zvsim, TheSameSeedAndArgumentsGiveTheSameBattle) {
     // '/' and '\' name the same file.
     EXPECT_EQ(without(SimJson({"Data/Sea/01_duel.txt", "--frames", "60"})),
               without(SimJson({"Data\\Sea\\01_duel.txt", "--frames", "60"})));
+}
+
+TEST_F(Zvsim, AHuntingPlayerFightsTheDuelToItsEnd) {
+    const std::vector<std::string> duel = {"Data\\Sea\\91_sim_duel.txt", "--seed", "2", "--frames", "72000"};
+    std::vector<std::string> hunt = duel;
+    hunt.insert(hunt.end(), {"--player-ai", "hunt"});
+    const Json hunted = SimJson(hunt);
+    EXPECT_NE(hunted["result"], 0);
+    EXPECT_LT(hunted["frames"].get<int>(), 72000);
+    // The last word counts: a record after "hunt" takes its place.
+    std::vector<std::string> record = hunt;
+    record.insert(record.end(), {"--player-ai", "-1,1"});
+    std::vector<std::string> recordOnly = duel;
+    recordOnly.insert(recordOnly.end(), {"--player-ai", "-1,1"});
+    auto without = [](Json j) {
+        j.erase("msPerFrame");
+        return j;
+    };
+    EXPECT_EQ(without(SimJson(record)), without(SimJson(recordOnly)));
 }
 
 }  // namespace
