@@ -149,11 +149,12 @@ int StartSimulation(Game& g, const SimOptions& options) {
     BeginSortie(g);
     EnterBattle(g);
     if (options.playerHunt) {
-        // Only the working fields serve (target, aim and weapon cells); with no slot the decision
-        // and action steps leave the record alone.
+        // Only the working fields serve (target, aim and weapon cells), cleared as @SetAI clears
+        // them; with no slot the decision and action steps leave the record alone.
         ShipAi& ai = g.mission.ai[g.run.PlayerShipSlot];
         ai = ShipAi{};
         ai.slot = -1;
+        ClearAiWork(ai);
     } else if (options.playerAi) {
         ShipAi& ai = g.mission.ai[g.run.PlayerShipSlot];
         ai.slot = g.run.PlayerShipSlot;
