@@ -42,6 +42,15 @@ constexpr float kBowLine = 480.0f;  // the steering of actions 4 and 5: near eno
 
 bool Alive(const BattleShip& s) { return s.weight > 0.0f; }
 
+float MovedThisFrame(const BattleShip& s) {
+    float sum = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = s.position[k] - s.previousPosition[k];
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
 // The alive ship of another side whose location is nearest on the sea plane, or -1.
 int NearestEnemy(const Game& g, int slot) {
     const BattleShip& own = g.ships[slot];
@@ -81,10 +90,8 @@ void StepHunt(Game& g) {
         float off = std::atan2(dx, dz) - h;
         while (off > kPi) off -= 2.0f * kPi;
         while (off < -kPi) off += 2.0f * kPi;
-        float moved = 0.0f;
-        for (int k = 0; k < 3; ++k) moved += (s.position[k] - s.previousPosition[k]) * (s.position[k] - s.previousPosition[k]);
-        moved = std::sqrt(moved);
-        TurnShip(g, slot, off < 0.0f ? -TurnAngleFor(moved) : TurnAngleFor(moved));
+        const float turn = TurnAngleFor(MovedThisFrame(s));
+        TurnShip(g, slot, off < 0.0f ? -turn : turn);
     }
     // The weapons stay on the prey: the target choice is forced to it.
     if (g.battle.rng.Upto(32767) % 30 + 1 < 5 && ChooseTarget(g, prey, slot) == 0 && ChooseWeapon(g, slot) == 1)
