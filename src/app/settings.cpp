@@ -7,6 +7,7 @@
 
 #include "app/dialog.h"
 #include "app/game.h"
+#include "campaign/sea_file.h"
 #include "kit/credentials.h"
 #include "util/cp932.h"
 #include "util/path.h"
@@ -195,11 +196,18 @@ void ApplyViewSettings(Game& g) {
     g.kit.SetLighting(false);
     g.kit.SetDefaultLight(false);
     g.kit.SetFog(s.FogEnabled != 0);
-    g.kit.SetFogRange(s.FogStart, s.FogEnd);
+    ApplyMissionFog(g);  // the settings' fog range, unless the loaded sea sets its own
     g.kit.SetCameraNearFar(s.ViewNear, s.ViewFar);
     g.kit.SetDepthTest(true);
     g.kit.SetDepthWrite(true);
     g.kit.SetBackCulling(true);
+    // The sky's normal scale of 19 suits the default view distance of 10000; a shorter one would
+    // clip it at the far plane.
+    const int sky = g.mission.setup.skyModel;
+    if (sky != kit::kInvalid) {
+        const float across = s.ViewFar * 0.0019f;
+        g.kit.SetModelScale(sky, {across, 10.0f, across});
+    }
 }
 
 void SaveSettings(Game& g) {

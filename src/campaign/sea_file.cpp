@@ -142,6 +142,9 @@ void ResetForLoad(Game& g, bool summary) {
     if (summary) m.dropsTaken = 0;  // this read's drops fill the table from its first entry
     // The player-loss rule belongs to the mission being loaded, not to the one before it.
     if (!summary && ShipSlots::Valid(g.run.PlayerShipSlot)) g.ships[g.run.PlayerShipSlot].slotRole = 0;
+    // So is the camera start: without @SetCam the sortie puts the camera behind the player's ship,
+    // not where the mission before this one put it.
+    if (!summary) s.cameraSet = 0;
 
     const int first = FirstItem(g.items);
     for (QuickItem& q : m.quickItems) {
