@@ -117,7 +117,10 @@ int ShowMessage(Game& g, std::string_view text, int kind, int initialChoice, int
     int answer = -1;
     int step = 0;  // zoom position: 0 closed .. kZoomSteps open
     int glow = 128, glowDir = 2;
-    int lastUnderMouse = ButtonUnderMouse(layout, g.keys.mouseX, g.keys.mouseY);
+    // Where the mouse rests as the dialog opens is no choice; only moving onto a button is.
+    int restX = g.keys.mouseX, restY = g.keys.mouseY;
+    g.kit.GetMouse(restX, restY);
+    int lastUnderMouse = ButtonUnderMouse(layout, restX, restY);
 
     while (true) {
         if (g.kit.ProcessMessages() != 0) {

@@ -149,6 +149,7 @@ TEST(Dialog, TheLitButtonIsTheOneEnterAnswers) {
         int initial;
         int answer;
         bool otherLit;  // whether the other button was ever lit
+        bool callerRead = true;  // the screen underneath has read the keys since the mouse came to rest
     };
     const Case cases[] = {
         {"mouse resting on yes, no preselected", at(0, zv::AnswerYes) + Tap(50, "RETURN"), zv::AnswerNo,
@@ -157,13 +158,15 @@ TEST(Dialog, TheLitButtonIsTheOneEnterAnswers) {
          zv::AnswerYes, false},
         {"mouse moved onto yes after opening", at(0, zv::AnswerNo) + at(45, zv::AnswerYes) + Tap(50, "RETURN"),
          zv::AnswerNo, zv::AnswerYes, true},
+        {"mouse resting on yes, unseen by the caller", at(0, zv::AnswerYes) + Tap(50, "RETURN"), zv::AnswerNo,
+         zv::AnswerNo, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeadlessGame h(c.script);
         auto& backend = static_cast<kit::HeadlessBackend&>(h.kit().GetBackend());
         h.kit().ProcessMessages();
-        zv::ReadKeys(h.g(), h.g().keys);  // the screen underneath has seen where the mouse rests
+        if (c.callerRead) zv::ReadKeys(h.g(), h.g().keys);
         backend.recordDraws = true;
         EXPECT_EQ(zv::ShowMessage(h.g(), "question", zv::DialogYesNo, c.initial), c.answer);
         const std::vector<int> lit = LitButtons(backend, l);
