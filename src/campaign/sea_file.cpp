@@ -102,7 +102,8 @@ void ResetForLoad(Game& g, bool summary) {
         ai.slot = -1;
         ai.startDelay = 360;
     }
-    FreeBattleTables(g);
+    // A summary read builds no battle, and a battle paused in the harbor keeps its shells and smoke.
+    if (!summary) FreeBattleTables(g);
     util::CopyText(info.campNameA, kCampA);
     util::CopyText(info.campNameB, kCampB);
     util::CopyText(s.campNameA, kCampA);

@@ -93,6 +93,25 @@ TEST(BattleEntry, ASecondBattleStartsCleanOfTheFirst) {
     EXPECT_EQ(std::strstr(g.battle.lastMessage, "効果の終了"), nullptr) << g.battle.lastMessage;
 }
 
+TEST(BattleEntry, ASummaryReadLeavesABattlePausedInTheHarborAlone) {
+    SeaGame sea;
+    zv::Game& g = sea.g();
+    sea.hg.dir.Write("Media/shell.mqo", kTriangleMqo);
+    const std::string battle = WriteSea(sea, "battle", {});
+    const std::string listed = WriteSea(sea, "listed", {"@Title,next"});
+    ASSERT_EQ(zv::StartMissionFromEnvironment(g, battle), 0);
+    zv::Shell& shell = zv::GunneryOf(g).shells[0];
+    shell.inUse = 1;
+    shell.model = g.kit.LoadModel("Media\\shell.mqo");
+    ASSERT_GE(zv::SpawnEffectQuiet(g, 1, 0.0f, 0.0f, 0.0f), 0);
+    const int smoke = zv::StartSmoke(g, 1, 0, 0, 0);
+    ASSERT_GE(smoke, 0);
+    zv::LoadSea(g, listed, 1, 0);  // the mission list reads the seas while the battle waits
+    EXPECT_EQ(zv::GunneryOf(g).shells[0].inUse, 1);
+    EXPECT_EQ(zv::LiveEffects(g), 1);
+    EXPECT_GT(g.effects.emitters[smoke].timer, 0);
+}
+
 TEST(BattleEntry, TheBattleStartsWithTheViewTheSeaFogAndTheSkyScaledToTheViewDistance) {
     SeaGame sea;
     zv::Game& g = sea.g();
