@@ -1,6 +1,7 @@
 // Reading and writing "Data\Data.txt".
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +109,9 @@ void Normalise(Settings& s) {
     if (!std::isfinite(s.FogStart)) s.FogStart = 0.0f;
     if (!(s.ViewNear > 0.0f) || !std::isfinite(s.ViewNear) || s.ViewNear >= s.ViewFar) s.ViewNear = 1.0f;
     if (s.NameType < 0 || s.NameType > 2) s.NameType = 0;
+    // Volumes are percentages; the sound code scales them by 2.55 into the kit's 0..255.
+    s.BgmVolume = std::clamp(s.BgmVolume, 0, 100);
+    s.SeVolume = std::clamp(s.SeVolume, 0, 100);
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ struct BattleState {
     char EndScene[260] = "";
     int ended = 0;             // the battle has ended; EndCountdown runs
     std::uint64_t frame = 0;   // world frames since the battle began
-    int sunkCounted[41] = {};  // ships already counted towards their side's sink sum
+    int sunkCounted[41] = {};  // the ship now in the slot is counted towards its side's sink sum
+    double sunkShareOfSide[41] = {};  // per side: the sink shares of its counted ships
+    int sunkFirstSlot[41] = {};       // per side: 1 + the lowest slot of its counted ships, 0 none
     int sunkSideDone[41] = {}; // sides whose sink value was applied
     int disableSideDone[41] = {};
     int fixedElevation = 0;    // the selected weapon fires at a fixed elevation
