@@ -219,6 +219,21 @@ TEST(Settings, HostileFilesLoadDefaultsWithoutCrashing) {
     EXPECT_EQ(Parse(cases[2]).SeVolume, 5);
 }
 
+// Volumes are percentages: an edited file's value is held to 0..100 (the sound code scales by 2.55).
+TEST(Settings, VolumesAreHeldToAPercentage) {
+    struct Case {
+        const char* value;
+        int volume;
+    };
+    for (const Case c : {Case{"0", 0}, Case{"55", 55}, Case{"100", 100}, Case{"101", 100}, Case{"99999999", 100},
+                         Case{"2147483647", 100}, Case{"-1", 0}, Case{"-2147483648", 0}}) {
+        SCOPED_TRACE(c.value);
+        const Settings s = Parse(std::string("BGMVol:") + c.value + "\r\nSEVol:" + c.value + "\r\n");
+        EXPECT_EQ(s.BgmVolume, c.volume);
+        EXPECT_EQ(s.SeVolume, c.volume);
+    }
+}
+
 }  // namespace
 
 namespace {
