@@ -117,7 +117,10 @@ int ShowMessage(Game& g, std::string_view text, int kind, int initialChoice, int
     int answer = -1;
     int step = 0;  // zoom position: 0 closed .. kZoomSteps open
     int glow = 128, glowDir = 2;
-    int lastUnderMouse = ButtonUnderMouse(layout, g.keys.mouseX, g.keys.mouseY);
+    // Where the mouse rests as the dialog opens is no choice; only moving onto a button is.
+    int restX = g.keys.mouseX, restY = g.keys.mouseY;
+    g.kit.GetMouse(restX, restY);
+    int lastUnderMouse = ButtonUnderMouse(layout, restX, restY);
 
     while (true) {
         if (g.kit.ProcessMessages() != 0) {
@@ -172,10 +175,9 @@ int ShowMessage(Game& g, std::string_view text, int kind, int initialChoice, int
             g.kit.Clear();
         }
         DrawPanel(g, layout, kind, static_cast<double>(step) / kZoomSteps);
-        if (step >= kZoomSteps && answer < 0) {
-            const int under = ButtonUnderMouse(layout, g.keys.mouseX, g.keys.mouseY);
-            DrawContents(g, layout, kind, under >= 0 ? under : choice, glow);
-        }
+        // The lit button is always the one Enter would answer: a mouse that rested on a button
+        // when the dialog opened has not chosen it.
+        if (step >= kZoomSteps && answer < 0) DrawContents(g, layout, kind, choice, glow);
         g.kit.Flip();
 
         glow += glowDir;
@@ -191,6 +193,7 @@ int ShowMessage(Game& g, std::string_view text, int kind, int initialChoice, int
     }
 
     ReadKeys(g, g.keys);
+    SpendInput(g.keys);
     g.kit.DeleteImage(backdrop);
     SetCursorVisible(g, cursorWas);
     return answer;

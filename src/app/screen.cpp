@@ -16,9 +16,20 @@ void ReadKeys(Game& g, KeyCounters& counters) {
     std::uint8_t down[kit::key::kCount] = {};
     g.kit.GetKeys(down);
     for (int i = 0; i < kit::key::kCount; ++i) counters.key[i] = down[i] ? counters.key[i] + 1 : 0;
-    counters.leftButton = (g.kit.MouseButtons() & kit::kMouseLeft) ? counters.leftButton + 1 : 0;
+    const bool left = (g.kit.MouseButtons() & kit::kMouseLeft) != 0;
+    if (!left) counters.leftSpent = false;
+    counters.leftButton = left && !counters.leftSpent ? counters.leftButton + 1 : 0;
     g.kit.GetMouse(counters.mouseX, counters.mouseY);
     if (counters.Pressed(kit::key::F5)) TakeScreenshot(g);
+}
+
+void SpendInput(KeyCounters& counters) {
+    for (int& k : counters.key)
+        if (k == 1) k = 2;
+    if (counters.leftButton > 0) {
+        counters.leftSpent = true;
+        counters.leftButton = 0;
+    }
 }
 
 std::string ScreenshotName(int year, int month, int day, int hour, int minute, int second) {

@@ -16,8 +16,9 @@ struct Game;
 // 0 while a key is up, 1 on the first frame it is down, then counting up while held.
 struct KeyCounters {
     int key[kit::key::kCount] = {};
-    int leftButton = 0;  // frames the left button has been held
+    int leftButton = 0;  // frames the left button has been held (0 while a spent press lasts)
     int mouseX = 0, mouseY = 0;
+    bool leftSpent = false;  // the press held now closed a screen: it reads as up until released
 
     bool Pressed(int code) const { return key[code] == 1; }
     bool Held(int code) const { return key[code] > 0; }
@@ -25,6 +26,9 @@ struct KeyCounters {
 
 // Reads all keys, the left button and the mouse position; F5 pressed takes a screenshot.
 void ReadKeys(Game& g, KeyCounters& counters);
+// A screen has just closed: the input that closed it must not act again in the screen underneath.
+// Keys down now count as held, not as new; a left button held now reads as up until it is released.
+void SpendInput(KeyCounters& counters);
 // Saves the whole screen as "SS\<year><month><day><hour><minute><second>.png" (no zero padding).
 // Returns the game path written, or empty on failure.
 std::string TakeScreenshot(Game& g);

@@ -1,12 +1,14 @@
 // Reading and writing "Data\Data.txt".
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "app/dialog.h"
 #include "app/game.h"
+#include "campaign/sea_file.h"
 #include "kit/credentials.h"
 #include "util/cp932.h"
 #include "util/path.h"
@@ -107,6 +109,9 @@ void Normalise(Settings& s) {
     if (!std::isfinite(s.FogStart)) s.FogStart = 0.0f;
     if (!(s.ViewNear > 0.0f) || !std::isfinite(s.ViewNear) || s.ViewNear >= s.ViewFar) s.ViewNear = 1.0f;
     if (s.NameType < 0 || s.NameType > 2) s.NameType = 0;
+    // Volumes are percentages; the sound code scales them by 2.55 into the kit's 0..255.
+    s.BgmVolume = std::clamp(s.BgmVolume, 0, 100);
+    s.SeVolume = std::clamp(s.SeVolume, 0, 100);
 }
 
 }  // namespace
@@ -195,11 +200,18 @@ void ApplyViewSettings(Game& g) {
     g.kit.SetLighting(false);
     g.kit.SetDefaultLight(false);
     g.kit.SetFog(s.FogEnabled != 0);
-    g.kit.SetFogRange(s.FogStart, s.FogEnd);
+    ApplyMissionFog(g);  // the settings' fog range, unless the loaded sea sets its own
     g.kit.SetCameraNearFar(s.ViewNear, s.ViewFar);
     g.kit.SetDepthTest(true);
     g.kit.SetDepthWrite(true);
     g.kit.SetBackCulling(true);
+    // The sky's normal scale of 19 suits the default view distance of 10000; a shorter one would
+    // clip it at the far plane.
+    const int sky = g.mission.setup.skyModel;
+    if (sky != kit::kInvalid) {
+        const float across = s.ViewFar * 0.0019f;
+        g.kit.SetModelScale(sky, {across, 10.0f, across});
+    }
 }
 
 void SaveSettings(Game& g) {

@@ -53,8 +53,9 @@ enum class WriteResult { Ok, FileFailed, PasswordNotStored };
 WriteResult WriteSettings(Settings& s, kit::CredentialStore* store);
 
 struct Game;
-// Applies the view settings to the kit: lighting and the default light off, fog by the settings,
-// the camera's near and far planes, then depth test, depth write and back-face culling on.
+// Applies the view settings to the kit: lighting and the default light off, fog by the settings
+// (its range the loaded sea's when the sea sets one), the camera's near and far planes, then depth
+// test, depth write and back-face culling on; the sky is scaled to the view distance.
 void ApplyViewSettings(Game& g);
 // Writes the game's settings; when the desktop keeps no password store, the player is told once a run
 // that the password is not remembered.

@@ -106,7 +106,9 @@ void Decide(Game& g, ShipAi& ai) {
         case -6: Set(ai, 4, 1500); SteerAtTarget(g, ai); break;
         case -7: Set(ai, 5, 1500); SteerAtTarget(g, ai); break;
         default:
-            // Holding still (an aircraft flies on); formations (-900) stay here.
+            // Holding still (an aircraft flies straight on: nothing to steer at); formations (-900)
+            // stay here.
+            ai.steerTarget = -1;
             Set(ai, ship.kind == 1 ? 4 : 0, 180);
             ship.throttleRamp = 0;
             return;

@@ -24,9 +24,9 @@ void ActShip(Game& g, int slot);
 // player's side, and only while it floats). 0 when a target was found (its aim cell set, or kept as
 // it was when the target has no explosive block), 1 when there is no target.
 int ChooseTarget(Game& g, int forced, int slot);
-// Tries the weapons from the last to the first, turning each loaded, usable one (with a cannon) to
-// the aim cell, and takes the first whose muzzle lines clear the ship's own blocks. Sets the
-// record's weapon and weapon cell: 1 when a weapon can fire, -1 otherwise.
+// Takes the last loaded, usable weapon (with a cannon), turns it to the aim cell and chooses it when
+// its muzzle lines clear the ship's own blocks; the weapons before it are not tried. Sets the
+// record's weapon and weapon cell: 1 when a weapon can fire, -1 otherwise (none ready, or masked).
 int ChooseWeapon(Game& g, int slot);
 // Aims the chosen weapon at the aim cell and fires one barrel.
 void AimAndFire(Game& g, int slot);

@@ -171,19 +171,19 @@ int ChooseWeapon(Game& g, int slot) {
     if (!AimPoint(g, ai, aim)) return -1;
     const BattleShip& s = g.ships[slot];
     const int count = s.weaponCount < MountCapacity ? s.weaponCount : MountCapacity;
-    for (int w = count - 1; w >= 0; --w) {
-        if (!Ready(s, w)) continue;
-        float at[3];
-        CellWorldPosition(g, slot, s.weaponLayer[w], s.weaponRow[w], s.weaponColumn[w], at);
-        TurnWeapon(g, slot, w, YawTo(at, aim));
-        if (!MuzzlesClear(g, slot, w, aim)) continue;
-        ai.weapon = w;
-        ai.gunLayer = s.weaponLayer[w];
-        ai.gunRow = s.weaponRow[w];
-        ai.gunColumn = s.weaponColumn[w];
-        return 1;
-    }
-    return -1;
+    int w = count - 1;
+    while (w >= 0 && !Ready(s, w)) --w;
+    if (w < 0) return -1;
+    // Only the last ready weapon is tried: a masked one holds the others back until it bears.
+    float at[3];
+    CellWorldPosition(g, slot, s.weaponLayer[w], s.weaponRow[w], s.weaponColumn[w], at);
+    TurnWeapon(g, slot, w, YawTo(at, aim));
+    if (!MuzzlesClear(g, slot, w, aim)) return -1;
+    ai.weapon = w;
+    ai.gunLayer = s.weaponLayer[w];
+    ai.gunRow = s.weaponRow[w];
+    ai.gunColumn = s.weaponColumn[w];
+    return 1;
 }
 
 void AimAndFire(Game& g, int slot) {

@@ -44,11 +44,15 @@ void AimPoint(Game& g, float out[3]) {
         const kit::Vec3 nearP = g.kit.ScreenToWorld({400.0f, 300.0f, 0.0f});
         const kit::Vec3 farP = g.kit.ScreenToWorld({400.0f, 300.0f, 1.0f});
         p = nearP + (farP - nearP) * 0.5f;
-        const int land = g.mission.setup.landModel, sea = g.mission.setup.waterModel;
-        kit::SegmentHit hit;
-        if (land >= 0) hit = g.kit.CollideSegment(land, eye, p);
-        if (!hit.hit && sea >= 0) hit = g.kit.CollideSegment(sea, eye, p);
-        if (hit.hit) p = hit.point;
+        // The sea is the plane y = 0 (its models are drawn only and have no collision grid): a line
+        // from above the sea that goes below it ends where it meets the surface. Land is tested on the
+        // line up to there, so that ground under the water never takes the aim.
+        if (eye.y > 0.0f && p.y < 0.0f) p = eye + (p - eye) * (eye.y / (eye.y - p.y));
+        const int land = g.mission.setup.landModel;
+        if (land >= 0) {
+            const kit::SegmentHit hit = g.kit.CollideSegment(land, eye, p);
+            if (hit.hit) p = hit.point;
+        }
     }
     out[0] = p.x;
     out[1] = p.y;

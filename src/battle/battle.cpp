@@ -217,8 +217,9 @@ void EnterBattle(Game& g) {
         b.SelectedCell[2] = player.weaponColumn[w];
         b.reloadBarScale = player.mounts[w].barScale;
     }
-    g.kit.ShowCursor(false);
+    SetBattleCursor(g, false);
     g.kit.SetMouse(400, 300);
+    ApplyViewSettings(g);  // the player's view distance (the sky scaled to it) and the sea's fog
     b.ShowResultScreen = 1;
     b.LabelY = 0;
     b.RightHeld = 0;
@@ -285,7 +286,9 @@ void BeginSortie(Game& g) {
     for (int i = 0; i < ShipSlotTotal; ++i) {
         BattleShip& ship = g.ships[i];
         if (Alive(ship) && ship.initialBlocks == 0) ship.initialBlocks = ship.liveBlocks;
+        ship.lastLimitHeight = 0.0f;  // the last battle's height messages do not silence this one's
     }
+    g.items.timed = TimedEffect{};  // an item's effect ends with the battle it was used in
     ResetGunnery(g);
     ResetEffects(g);
     ConnectEffectHooks(g);
@@ -388,7 +391,7 @@ void RunBattle(Game& g) {
     StopBlockSounds(g);
     for (int& k : g.keys.key) k = 0;
     g.keys.leftButton = 0;
-    g.kit.ShowCursor(true);
+    SetBattleCursor(g, true);
 }
 
 }  // namespace zv

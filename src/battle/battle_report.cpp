@@ -54,7 +54,6 @@ void BattleReportKey(Game& g) {
 
 void BattleReport(Game& g) {
     if (g.run.KitEnded || !g.kit.Initialised()) return;
-    const KeyCounters saved = g.keys;
     int mouseX = 400, mouseY = 300;
     g.kit.GetMouse(mouseX, mouseY);
     const bool live = static_cast<bool>(Hooks().liveWorldFrame);
@@ -81,8 +80,12 @@ void BattleReport(Game& g) {
     }
     g.kit.DeleteImage(sheet);
     g.kit.DeleteImage(backdrop);
-    g.keys = saved;
+    // The keys keep counting what is held, but the input that closed the sheet must not act in
+    // the battle too (Esc would open the menu, a click would fire).
+    SpendInput(g.keys);
     g.kit.SetMouse(mouseX, mouseY);
+    g.keys.mouseX = mouseX;
+    g.keys.mouseY = mouseY;
 }
 
 }  // namespace zv

@@ -6,23 +6,38 @@
 namespace zv {
 namespace {
 
-int EffectVolume(const Game& g) { return static_cast<int>(g.settings.SeVolume * 2.55); }
+// The effect volume (0..100) on the kit's scale (0..255); a value outside the range counts as its end.
+int EffectVolume(const Game& g) {
+    const int volume = g.settings.SeVolume < 0 ? 0 : (g.settings.SeVolume > 100 ? 100 : g.settings.SeVolume);
+    return static_cast<int>(volume * 2.55);
+}
 
 void PlaceAtBlock(Game& g, const BattleShip& ship, const ShipCell& cell) {
     g.kit.SetSoundPosition(cell.sound, ship.position[0] + cell.offset[0], ship.position[1] + cell.offset[1],
                            ship.position[2] + cell.offset[2]);
 }
 
-// Calls `each(ship, cell)` for every present cell of every slot that holds a sound copy.
+// Calls `each(ship, cell)` for every present cell of one ship that holds a sound copy.
+template <typename Each>
+void ForEachSoundingCellOf(BattleShip& ship, Each each) {
+    for (auto& layer : ship.cells)
+        for (auto& row : layer)
+            for (ShipCell& cell : row)
+                if (cell.present == 1 && cell.sound != kit::kInvalid) each(ship, cell);
+}
+
+// The same for every slot.
 template <typename Each>
 void ForEachSoundingCell(Game& g, Each each) {
-    for (int i = 0; i < ShipSlotTotal; ++i) {
-        BattleShip& ship = g.ships[i];
-        for (auto& layer : ship.cells)
-            for (auto& row : layer)
-                for (ShipCell& cell : row)
-                    if (cell.present == 1 && cell.sound != kit::kInvalid) each(ship, cell);
-    }
+    for (int i = 0; i < ShipSlotTotal; ++i) ForEachSoundingCellOf(g.ships[i], each);
+}
+
+void StartLoop(Game& g, int volume, const BattleShip& ship, const ShipCell& cell) {
+    g.kit.SetSoundVolume(cell.sound, volume);
+    PlaceAtBlock(g, ship, cell);
+    // Sliding and turning blocks sound once at each step of their motion, not all battle long.
+    if (cell.blockKind == -5 || cell.blockKind == -6) return;
+    g.kit.PlaySound(cell.sound, kit::Play::Loop, true);
 }
 
 }  // namespace
@@ -30,13 +45,14 @@ void ForEachSoundingCell(Game& g, Each each) {
 void StartBlockSounds(Game& g) {
     if (g.settings.Sfx == 0) return;
     const int volume = EffectVolume(g);
-    ForEachSoundingCell(g, [&](const BattleShip& ship, const ShipCell& cell) {
-        g.kit.SetSoundVolume(cell.sound, volume);
-        PlaceAtBlock(g, ship, cell);
-        // Sliding and turning blocks sound once at each step of their motion, not all battle long.
-        if (cell.blockKind == -5 || cell.blockKind == -6) return;
-        g.kit.PlaySound(cell.sound, kit::Play::Loop, true);
-    });
+    ForEachSoundingCell(g, [&](const BattleShip& ship, const ShipCell& cell) { StartLoop(g, volume, ship, cell); });
+}
+
+void StartShipSounds(Game& g, int slot) {
+    if (!ShipSlots::Valid(slot) || g.settings.Sfx == 0) return;
+    const int volume = EffectVolume(g);
+    ForEachSoundingCellOf(g.ships[slot],
+                          [&](const BattleShip& ship, const ShipCell& cell) { StartLoop(g, volume, ship, cell); });
 }
 
 void FollowBlockSounds(Game& g, int slot) {

@@ -93,7 +93,9 @@ struct BattleState {
     int ended = 0;             // the battle has ended; EndCountdown runs
     std::uint64_t frame = 0;   // world frames since the battle began
     std::uint64_t worldDigest = 0;  // running hash of the world, folded in after every world step
-    int sunkCounted[41] = {};  // ships already counted towards their side's sink sum
+    int sunkCounted[41] = {};  // the ship now in the slot is counted towards its side's sink sum
+    double sunkShareOfSide[41] = {};  // per side: the sink shares of its counted ships
+    int sunkFirstSlot[41] = {};       // per side: 1 + the lowest slot of its counted ships, 0 none
     int sunkSideDone[41] = {}; // sides whose sink value was applied
     int disableSideDone[41] = {};
     int fixedElevation = 0;    // the selected weapon fires at a fixed elevation

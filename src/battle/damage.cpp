@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "battle/battle.h"
+#include "battle/battle_sound.h"
 #include "campaign/items.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
@@ -27,7 +28,7 @@ constexpr float kDamageReducingFactor = 0.5f;
 constexpr int kTimedEvasion = 1;           // computer ships lose the player's ship from their aim
 constexpr int kFlagshipKind = -4;
 constexpr std::int16_t kDestructionAnim = 4;
-constexpr std::int16_t kArmed = -2, kGone = -3;
+constexpr std::int16_t kEnclosed = -1, kArmed = -2, kGone = -3;
 
 // A look at all 4,096 cells of every ship each frame costs more than the rest of the world step, and
 // destruction animations are rare: a ship is looked at while it may have one. It may once one starts
@@ -220,6 +221,18 @@ void RunOut(Loss& x) {
     }
 }
 
+// A block that leaves its cell opens its six neighbours: those marked enclosed become normal blocks
+// again (drawn, picked and counted in the bounds).
+void OpenNeighbours(BattleShip& ship, int l, int r, int c) {
+    static const int kSteps[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& d : kSteps) {
+        const int nl = l + d[0], nr = r + d[1], nc = c + d[2];
+        if (!InGrid(nl) || !InGrid(nr) || !InGrid(nc)) continue;
+        ShipCell& n = ship.cells[nl][nr][nc];
+        if (n.state == kEnclosed) n.state = 0;
+    }
+}
+
 bool HasFlagshipBlock(const BattleShip& ship) {
     for (int l = 0; l < ShipGrid; ++l)
         for (int r = 0; r < ShipGrid; ++r)
@@ -240,6 +253,7 @@ void TakeOff(Loss& x) {
     x.cell.present = 0;
     if (x.cell.state != kArmed) x.cell.state = kGone;  // a removal keeps a pending explosion
     x.cell.blockKind = 0;
+    OpenNeighbours(ship, x.l, x.r, x.c);
     // Losing the last flagship block takes its bonus back from the fleet, once; other losses leave
     // the bonus alone (applying it again at every loss would compound it).
     if (x.player && x.attack && x.kind == kFlagshipKind && x.def && !HasFlagshipBlock(ship)) {
@@ -355,6 +369,7 @@ void Revive(Loss& x, int item) {
     const int current = g.ships.current;
     BuildFromEditor(g, x.slot, 1.0f);  // non-zero: keeps the ship where it is, turned as it is
     MayAnimate(g, x.slot);
+    StartShipSounds(g, x.slot);  // the rebuilt blocks bring fresh sound copies
     g.ships.current = current;
     x.ship.initialBlocks = x.ship.liveBlocks;
     g.battle.AnchorsLeft = 1;
@@ -376,7 +391,8 @@ bool LoseShip(Loss& x) {
             Revive(x, item);
             return false;
         }
-        util::CopyText(g.battle.EndScene, g.mission.setup.playerSunkScene);
+        // A result already fixed keeps its scene (a chain explosion may sink the ship after the win).
+        if (!g.battle.ResultLocked) util::CopyText(g.battle.EndScene, g.mission.setup.playerSunkScene);
         if (x.ship.slotRole == 1 && g.run.GameState == Sortie) EndMission(g, 0);
     }
     for (int l = 0; l < ShipGrid; ++l)

@@ -17,6 +17,7 @@ namespace {
 constexpr float kBlockRadius = 30.0f;  // the sphere a block offers to blasts
 constexpr float kFalloff = 0.15f;      // power lost per unit of distance
 constexpr int kLargeExplosion = 3;
+constexpr int kDestructionAnim = 4;  // a block's animation kind while it breaks up
 
 struct Hit {
     int l, r, c;
@@ -156,7 +157,9 @@ void StepChainExplosion(Game& g, int slot) {
         return;
     }
     ShipCell& cell = ship.cells[found[0]][found[1]][found[2]];
-    cell.state = -3;
+    // A block still playing its destruction animation goes off now but stays on show until the
+    // animation ends (its removal then marks it gone); any other block is gone already.
+    cell.state = cell.present == 1 && cell.animKind == kDestructionAnim ? 0 : -3;
     --ship.pendingExplosions;
     ship.explosionDelay = static_cast<std::int16_t>(10 + g.battle.rng.Upto(120));
     float at[3];

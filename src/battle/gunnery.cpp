@@ -2,11 +2,13 @@
 // torpedoes, sinking charges, launched craft and the transformation), with recoil and sounds.
 #include "battle/gunnery.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/game.h"
 #include "app/media_catalogue.h"
+#include "battle/battle_sound.h"
 #include "battle/block_pose.h"
 #include "battle/motion.h"
 #include "ship/assembly.h"
@@ -17,6 +19,15 @@ namespace {
 bool Usable(const BattleShip& s, int weapon) { return s.weaponLayer[weapon] >= 0; }
 
 int Behaviour(const Game& g, int slot) { return ShipSlots::Valid(slot) ? g.mission.ai[slot].behaviour : 0; }
+
+// A table number taken as a whole number: truncated and held inside int's range (NaN gives 0).
+int WholeNumber(double v) {
+    if (std::isnan(v)) return 0;
+    const double t = std::trunc(v);
+    if (t >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (t <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(t);
+}
 
 void Effect(Game& g, int effect, const float at[3]) {
     Gunnery& gun = GunneryOf(g);
@@ -42,8 +53,12 @@ void LaunchCraft(Game& g, int slot, int weapon) {
     ClearAiWork(ai);
     ai.slot = target;
     ai.startDelay = 0;  // a launched craft acts at once
-    ai.behaviour = static_cast<int>(m.def.MuzzleSpeed);
+    ai.behaviour = WholeNumber(m.def.MuzzleSpeed);
     ai.behaviourParam = m.def.Charge;
+    // The slot's earlier ship stays counted where it sank; the craft starts clean, with no part in
+    // the sea file's sink, disable and capture rules.
+    craft.sinkShare = craft.disableShare = craft.captureRate = 0.0;
+    g.battle.sunkCounted[target] = 0;
     for (int k = 0; k < 3; ++k) {
         craft.position[k] = craft.previousPosition[k] = craft.spawnPosition[k] = at[k];
         craft.rotation[k] = craft.previousRotation[k] = 0.0f;
@@ -58,6 +73,7 @@ void LaunchCraft(Game& g, int slot, int weapon) {
     craft.previousRotation[1] = craft.spawnRotation[1] = craft.rotation[1];
     s.weaponLayer[weapon] = -2;
     if (layer >= 0) s.cells[layer][row][column].present = 0;
+    StartShipSounds(g, target);
 }
 
 // Type -6: runs the ship's moving-part motion forward or back.
@@ -164,6 +180,9 @@ void LaunchShell(Game& g, int slot, int weapon, int index, float a, float b, int
         PlayAt(g, m.fireSounds[barrel], from.x, from.y, from.z);
     }
     sh.impactSound = m.secondSounds[barrel];
+    sh.soundShip = static_cast<std::int16_t>(slot);
+    sh.soundWeapon = static_cast<std::int16_t>(weapon);
+    sh.soundBarrel = static_cast<std::int16_t>(barrel);
 }
 
 }  // namespace

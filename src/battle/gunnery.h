@@ -31,6 +31,9 @@ struct Shell {
     float charge = 0.0f;
     int impactSound = -1;
     int impactPlayed = 0;
+    // The mount the impact sound belongs to (ship, weapon, barrel). A destroyed turret's sounds are
+    // freed and their handles reused, so the shell plays the sound only while that mount holds it.
+    std::int16_t soundShip = -1, soundWeapon = -1, soundBarrel = -1;
     std::int16_t owner = -1;  // ship slot this shell cannot hit; -1 none
     float speed = 0.0f;
     float gravity = 0.0f;

@@ -62,6 +62,9 @@ void StepPauseMenu(Game& g);
 // Applies a choice of PauseMenu to the battle (resume, harbor, settings, abandon, quit, cancel).
 void ApplyPauseChoice(Game& g, int choice);
 void ClosePauseMenu(Game& g);
+// The battle's cursor goes through the game's cursor record (CursorShown), so that the activation
+// handler and the quit question keep it as the battle wants it: hidden, shown only over the menu.
+void SetBattleCursor(Game& g, bool shown);
 
 // ---- battle report ----
 

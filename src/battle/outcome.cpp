@@ -20,7 +20,7 @@ bool ValidSide(int side) { return side >= 0 && side < SideCount; }
 
 // Fails the mission at once with a scene (the impossible and player-lost rules).
 void FailWith(Game& g, const char* scene) {
-    if (g.run.GameState != Sortie) return;
+    if (g.run.GameState != Sortie || g.battle.ResultLocked) return;
     util::CopyText(g.battle.EndScene, scene);
     EndMission(g, 0);
 }
@@ -38,6 +38,7 @@ void RemoveClearedPath(const char* path) {
 
 void ApplyOutcome(Game& g, double value, std::string_view scene) {
     MissionSetup& s = g.mission.setup;
+    if (g.battle.ResultLocked) return;  // the outcome is fixed: the gauges stay where they are
     if (value > 0.0) {
         s.VictoryGauge += value;
     } else {
@@ -70,19 +71,20 @@ void OnShipSunk(Game& g, int slot) {
             }
             if (remaining < 100.0) FailWith(g, s.impossibleScene);
         }
-        b.sunkCounted[slot] = 1;
-        // Sides in the order of their first sunk ship.
-        for (int i = 0; i < ShipSlotTotal && !b.ResultLocked; ++i) {
-            if (!b.sunkCounted[i]) continue;
-            const int side = g.ships[i].side;
-            if (!ValidSide(side) || b.sunkSideDone[side]) continue;
-            double sum = 0.0;
-            for (int j = 0; j < ShipSlotTotal; ++j)
-                if (b.sunkCounted[j] && g.ships[j].side == side) sum += g.ships[j].sinkShare;
-            if (sum < 100.0) continue;
-            b.sunkSideDone[side] = 1;
-            ApplyOutcome(g, s.winTable[side].sink, s.winTable[side].sinkScene);
+        // The ship counts with its side and share as they are now: a craft launched into the slot
+        // later is a ship of its own and leaves this one counted.
+        if (!b.sunkCounted[slot] && ValidSide(side)) {
+            b.sunkCounted[slot] = 1;
+            b.sunkShareOfSide[side] += lost.sinkShare;
+            if (b.sunkFirstSlot[side] == 0 || slot + 1 < b.sunkFirstSlot[side]) b.sunkFirstSlot[side] = slot + 1;
         }
+        // Sides in the order of their first sunk ship.
+        for (int first = 1; first <= ShipSlotTotal && !b.ResultLocked; ++first)
+            for (int k = 0; k < SideCount && !b.ResultLocked; ++k) {
+                if (b.sunkFirstSlot[k] != first || b.sunkSideDone[k] || b.sunkShareOfSide[k] < 100.0) continue;
+                b.sunkSideDone[k] = 1;
+                ApplyOutcome(g, s.winTable[k].sink, s.winTable[k].sinkScene);
+            }
     }
     if (slot == g.run.PlayerShipSlot) {
         if (lost.slotRole == 1 || s.DefeatGauge >= 100.0) FailWith(g, s.playerSunkScene);
@@ -118,7 +120,7 @@ void StepTimeLimit(Game& g) {
 void StepCapturePoint(Game& g) {
     MissionSetup& s = g.mission.setup;
     CapturePoint& cp = s.capture;
-    if (!cp.enabled) return;
+    if (!cp.enabled || g.battle.ResultLocked) return;
     const int playerSide = PlayerSide(g);
     for (int i = 0; i < ShipSlotTotal; ++i) {
         const BattleShip& ship = g.ships[i];
@@ -144,7 +146,7 @@ void StepCapturePoint(Game& g) {
 }
 
 void EndMission(Game& g, int success) {
-    if (g.run.GameState != Sortie) return;
+    if (g.run.GameState != Sortie || g.battle.ResultLocked) return;
     BattleState& b = g.battle;
     b.ResultBannerTimer = 180;
     b.ResultLocked = 1;

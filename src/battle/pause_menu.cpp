@@ -55,7 +55,7 @@ void ClosePeers(Game& g) {
 void Abandon(Game& g) {
     BattleState& b = g.battle;
     const int answer = ShowMessage(g, "任務を放棄しますか？", DialogYesNo, AnswerNo);
-    SetCursorVisible(g, false);
+    SetBattleCursor(g, false);
     if (answer != AnswerYes) return;
     for (int& k : g.keys.key) k = 0;
     g.keys.leftButton = 0;
@@ -132,10 +132,16 @@ int PauseMenu(Game& g, int frames, int& selection, int& hovered) {
     return choice;
 }
 
+void SetBattleCursor(Game& g, bool shown) {
+    g.run.CursorShown = shown ? 1 : 0;
+    RestoreCursor(g);
+}
+
 void ClosePauseMenu(Game& g) {
     g.battle.MenuOpen = 0;
     g.kit.SetMouse(400, 300);
-    SetCursorVisible(g, false);
+    SetBattleCursor(g, false);
+    SpendInput(g.keys);  // the click or key that closed the menu does not fire or reopen it
 }
 
 void ApplyPauseChoice(Game& g, int choice) {
@@ -169,7 +175,7 @@ void StepPauseMenu(Game& g) {
         if (b.CameraMode != 2 || !g.keys.Pressed(kit::key::ESCAPE)) return;
         b.MenuOpen = 1;
         v = MenuValues{};
-        SetCursorVisible(g, true);
+        SetBattleCursor(g, true);
         return;
     }
     const int choice = PauseMenu(g, b.MenuOpen, v.selection, v.hovered);

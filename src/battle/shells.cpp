@@ -26,6 +26,29 @@ struct Segment {
 
 bool Alive(const BattleShip& s) { return s.weight > 0.0f; }
 
+constexpr std::int16_t kGone = -3;  // block state: exploded or destroyed
+
+// Durability after a charge is taken off: a charge off the table's scale, either way, saturates the
+// 16-bit durability instead of wrapping it.
+std::int16_t Worn(std::int16_t durability, float charge) {
+    const double v = static_cast<double>(durability) - static_cast<double>(charge);
+    if (std::isnan(v)) return durability;
+    return static_cast<std::int16_t>(v >= 32767.0 ? 32767.0 : (v <= -32768.0 ? -32768.0 : v));
+}
+
+// The shell's impact sound while the mount that lent it still holds it; -1 once the turret is gone
+// (its sounds freed, their handles free for any other sound).
+int ImpactSound(const Game& g, const Shell& sh) {
+    if (sh.impactSound < 0 || !ShipSlots::Valid(sh.soundShip) || sh.soundWeapon < 0 ||
+        sh.soundWeapon >= MountCapacity || sh.soundBarrel < 0 || sh.soundBarrel >= MaxBarrels)
+        return -1;
+    const WeaponMount& m = g.ships[sh.soundShip].mounts[sh.soundWeapon];
+    return m.secondSounds[sh.soundBarrel] == sh.impactSound ? sh.impactSound : -1;
+}
+
+// A cell the shell can meet: present and not gone (a block keeps its cell only while it is on show).
+bool Solid(const ShipCell& cell) { return cell.present == 1 && cell.state != kGone; }
+
 // The first point of segment a-b within `radius` of `centre`; `out` stays as it is when the
 // segment never comes that close. A segment that starts inside gives its start.
 void EntryPoint(const Segment& seg, const float centre[3], float radius, float out[3]) {
@@ -278,13 +301,13 @@ void Impact(Game& g, int index, int slot, int l, int r, int c, const Segment& se
     s.shake.framesLeft = 90;
     float at[3];
     CellWorldPosition(g, slot, l, r, c, at);
-    PlayAt(g, sh.impactSound, at[0], at[1], at[2]);
+    PlayAt(g, ImpactSound(g, sh), at[0], at[1], at[2]);
     if (sh.charge < 10.0f) {
         const BlockDef* def = FindBlock(g, cell.blockType);
-        if (def && def->Durability > 9) cell.durability = static_cast<std::int16_t>(cell.durability - sh.charge);
+        if (def && def->Durability > 9) cell.durability = Worn(cell.durability, sh.charge);
         ShellEffect(g, 6, at);
     } else {
-        cell.durability = static_cast<std::int16_t>(cell.durability - sh.charge);
+        cell.durability = Worn(cell.durability, sh.charge);
         if (sh.kind == WeaponTorpedo) {
             WaterEffects(g, sh.position);
             ShellEffect(g, 1, sh.position);
@@ -319,6 +342,7 @@ bool WalkBlocks(Game& g, int index, int slot, const Segment& seg) {
     for (int i = NextTouchedCell(s, s.position, seg, 0); i >= 0; i = NextTouchedCell(s, s.position, seg, i + 1)) {
         const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
         ShipCell& cell = s.cells[l][r][c];
+        if (!Solid(cell)) continue;
         float at[3];
         CellWorldPosition(g, slot, l, r, c, at);
         if (cell.blockKind == -2 && sh.kind == WeaponDeflected) {
@@ -364,6 +388,7 @@ int ForecastWalk(const ShipView& view, Shell& sh, int slot, const Segment& seg, 
     for (int i = NextTouchedCell(s, position, seg, 0); i >= 0; i = NextTouchedCell(s, position, seg, i + 1)) {
         const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
         const ShipCell& cell = s.cells[l][r][c];
+        if (!Solid(cell)) continue;
         out.ship = slot;
         out.layer = l;
         out.row = r;
@@ -430,7 +455,7 @@ void StepShells(Game& g) {
         if (f.splash) WaterEffects(g, sh.position);
         if (f.end == FlightFrame::Water) WaterEffects(g, sh.position);
         if (f.end == FlightFrame::Land) {
-            PlayAt(g, sh.impactSound, sh.position[0], sh.position[1], sh.position[2]);
+            PlayAt(g, ImpactSound(g, sh), sh.position[0], sh.position[1], sh.position[2]);
             ShellEffect(g, 2, f.landPoint);
             if (sh.kind == WeaponTorpedo) WaterEffects(g, f.landPoint);
         }

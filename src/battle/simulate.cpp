@@ -1,5 +1,6 @@
 // The headless battle simulator: a mission loaded as ZV_START_MISSION loads it, seeded, and fought
-// frame by frame through the world step alone, with the player's ship idle or under a computer record.
+// frame by frame through the world step alone, with the player's ship idle, under a computer record
+// or hunting the nearest enemy.
 #include "battle/simulate.h"
 
 #include <time.h>
@@ -14,6 +15,7 @@
 #include "battle/ai.h"
 #include "battle/battle.h"
 #include "battle/battle_digest.h"
+#include "battle/motion.h"
 #include "campaign/items.h"
 #include "campaign/sea_file.h"
 #include "data/block_table.h"
@@ -37,7 +39,66 @@ double WallMs() {
 
 std::string Shown(std::string_view cp932) { return util::Cp932ToUtf8(cp932); }
 
+constexpr float kPi = 3.14159265f;
+constexpr float kBowLine = 480.0f;  // the steering of actions 4 and 5: near enough to the bow line
+
+bool Alive(const BattleShip& s) { return s.weight > 0.0f; }
+
+float MovedThisFrame(const BattleShip& s) {
+    float sum = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = s.position[k] - s.previousPosition[k];
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
+// The alive ship of another side whose location is nearest on the sea plane, or -1.
+int NearestEnemy(const Game& g, int slot) {
+    const BattleShip& own = g.ships[slot];
+    int found = -1;
+    float best = 0.0f;
+    for (int i = 0; i < ShipSlotTotal; ++i) {
+        const BattleShip& o = g.ships[i];
+        if (i == slot || !Alive(o) || o.side == own.side) continue;
+        const float dx = o.position[0] + o.centre[0] - (own.position[0] + own.centre[0]);
+        const float dz = o.position[2] + o.centre[2] - (own.position[2] + own.centre[2]);
+        const float d = dx * dx + dz * dz;
+        if (found < 0 || d < best) {
+            found = i;
+            best = d;
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+void StepHunt(Game& g) {
+    const int slot = g.run.PlayerShipSlot;
+    if (!ShipSlots::Valid(slot) || !Alive(g.ships[slot])) return;
+    const int prey = NearestEnemy(g, slot);
+    if (prey < 0) return;
+    DriveComputer(g, slot, 1);
+    const BattleShip& s = g.ships[slot];
+    const BattleShip& t = g.ships[prey];
+    const float dx = t.position[0] + t.centre[0] - (s.position[0] + s.centre[0]);
+    const float dz = t.position[2] + t.centre[2] - (s.position[2] + s.centre[2]);
+    const float h = s.rotation[1];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    const float mx = dx - std::sin(h) * d, mz = dz - std::cos(h) * d;
+    if (mx * mx + mz * mz > kBowLine * kBowLine) {
+        // The bearing off the bow, -pi..pi: the sign is the short way round.
+        float off = std::atan2(dx, dz) - h;
+        while (off > kPi) off -= 2.0f * kPi;
+        while (off < -kPi) off += 2.0f * kPi;
+        const float turn = TurnAngleFor(MovedThisFrame(s));
+        TurnShip(g, slot, off < 0.0f ? -turn : turn);
+    }
+    // The weapons stay on the prey: the target choice is forced to it.
+    if (g.battle.rng.Upto(32767) % 30 + 1 < 5 && ChooseTarget(g, prey, slot) == 0 && ChooseWeapon(g, slot) == 1)
+        AimAndFire(g, slot);
+}
 
 std::string SimGamePath(std::string path) {
     // '/' is never a CP932 trail byte, so a plain replacement is safe.
@@ -99,7 +160,14 @@ int StartSimulation(Game& g, const SimOptions& options) {
     g.kit.SeedRandom(options.seed);
     BeginSortie(g);
     EnterBattle(g);
-    if (options.playerAi) {
+    if (options.playerHunt) {
+        // Only the working fields serve (target, aim and weapon cells), cleared as @SetAI clears
+        // them; with no slot the decision and action steps leave the record alone.
+        ShipAi& ai = g.mission.ai[g.run.PlayerShipSlot];
+        ai = ShipAi{};
+        ai.slot = -1;
+        ClearAiWork(ai);
+    } else if (options.playerAi) {
         ShipAi& ai = g.mission.ai[g.run.PlayerShipSlot];
         ai.slot = g.run.PlayerShipSlot;
         ai.startDelay = 0;
@@ -122,6 +190,10 @@ void StepSimulation(Game& g, const SimOptions& options) {
     }
     StepWorld(g);
     g.kit.SkipFlip();
+    if (options.playerHunt) {
+        StepHunt(g);
+        return;
+    }
     const int player = g.run.PlayerShipSlot;
     const ShipAi& ai = g.mission.ai[player];
     // The record is released when the ship is lost; ActAll covers slots 1..40 only.

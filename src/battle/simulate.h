@@ -35,6 +35,9 @@ struct SimOptions {
     // An input script (a disk path) played into the player's keys and mouse as in the game, its
     // frames counted from the battle's first world frame; a quit event ends the battle there.
     std::string inputScript;
+    // The player's ship hunts instead (it wins over playerAi): it steers at the nearest alive enemy
+    // at any distance, turning the short way, and fires at it as computer ships fire.
+    bool playerHunt = false;
 };
 
 struct SimShip {
@@ -74,8 +77,14 @@ int LoadSimTables(Game& g, const std::string& dataFolder);
 int StartSimulation(Game& g, const SimOptions& options);
 
 // One frame: the input script's events of this frame and the keys (with a script), the world step,
-// then the player's computer record when it has one.
+// then the player's computer record or hunt when it has one.
 void StepSimulation(Game& g, const SimOptions& options);
+
+// The hunt's part of a frame for the player's ship (after the world step has moved it and run its
+// weapons): drive ahead, turn the short way towards the nearest alive ship of another side unless it
+// already lies within 480 of the bow line, and with the computer ships' 4 in 30 a frame fire at it.
+// Nothing when the ship is lost or no enemy is left.
+void StepHunt(Game& g);
 
 // Whether the battle has ended and its end countdown has run out (the battle loop returns then).
 bool SimulationOver(const Game& g);

@@ -1,6 +1,9 @@
 // The loaded mission's small helpers.
 #include "campaign/mission.h"
 
+#include "battle/effects.h"
+#include "battle/gunnery.h"
+
 namespace zv {
 
 void ClearAiWork(ShipAi& ai) {
@@ -21,7 +24,10 @@ void ClearDrops(MissionState& m) {
     m.dropsTaken = 0;
 }
 
-void FreeBattleTables(Game&) {}
+void FreeBattleTables(Game& g) {
+    ResetGunnery(g);  // the shells in flight and their models
+    ResetEffects(g);  // every effect (their sounds) and every smoke emitter
+}
 
 void ReopenPeerEndpoints(Game&) {}
 

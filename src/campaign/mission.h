@@ -172,8 +172,8 @@ struct MissionState {
 // before each summary read.
 void ClearDrops(MissionState& m);
 
-// Frees the battle's projectile, effect and marker tables with their model and sound handles (a sea
-// load starts with it). Those tables are not built yet, so this does nothing for now.
+// Frees the battle's projectile, effect and smoke-emitter tables with their model and sound handles
+// (a sea load starts with it).
 void FreeBattleTables(Game& g);
 // Closes and reopens the two UDP endpoints of the peer protocol and clears its six per-seat
 // sequence counters (a network sea load ends with it). The peer protocol is not built yet, so this

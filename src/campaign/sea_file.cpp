@@ -102,7 +102,8 @@ void ResetForLoad(Game& g, bool summary) {
         ai.slot = -1;
         ai.startDelay = 360;
     }
-    FreeBattleTables(g);
+    // A summary read builds no battle, and a battle paused in the harbor keeps its shells and smoke.
+    if (!summary) FreeBattleTables(g);
     util::CopyText(info.campNameA, kCampA);
     util::CopyText(info.campNameB, kCampB);
     util::CopyText(s.campNameA, kCampA);
@@ -142,6 +143,9 @@ void ResetForLoad(Game& g, bool summary) {
     if (summary) m.dropsTaken = 0;  // this read's drops fill the table from its first entry
     // The player-loss rule belongs to the mission being loaded, not to the one before it.
     if (!summary && ShipSlots::Valid(g.run.PlayerShipSlot)) g.ships[g.run.PlayerShipSlot].slotRole = 0;
+    // So is the camera start: without @SetCam the sortie puts the camera behind the player's ship,
+    // not where the mission before this one put it.
+    if (!summary) s.cameraSet = 0;
 
     const int first = FirstItem(g.items);
     for (QuickItem& q : m.quickItems) {

@@ -151,8 +151,7 @@ void BuildNamePlate(Game& g, std::string_view name, int slot, int player, int wi
     if (style == 2) x = 241 - kit.StringWidth(name, font);
     kit.DrawString(x < 0 ? 0 : x, 30, name, kit::Rgb(255, 255, 255), font, kit::Rgb(0, 0, 0));
     ship.namePlateShown = 1;
-    kit.SetDrawTarget(kit::kScreen);
-    ApplyViewSettings(g);
+    kit.SetDrawTarget(kit::kScreen);  // the kit keeps the 3D view and fog across draw targets
 }
 
 void ReleaseShips(Game& g) {

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/game.h"
 #include "app/screen.h"
 #include "app/spine.h"
 #include "headless_game.h"
+#include "kit/headless/headless_backend.h"
 #include "support/script.h"
 #include "support/wav.h"
 
@@ -97,6 +102,78 @@ TEST(Dialog, TheConfirmingKeyDoesNotActAgainInTheCaller) {
     zv::ReadKeys(h.g(), h.g().keys);
     EXPECT_TRUE(h.g().keys.Held(kit::key::RETURN));
     EXPECT_FALSE(h.g().keys.Pressed(kit::key::RETURN));
+}
+
+TEST(Dialog, TheClickThatAnsweredDoesNotActAgainInTheCaller) {
+    // The click lasts well past the closing zoom: the caller sees no press until it is let go.
+    const zv::DialogLayout l = zv::LayoutDialog("question", zv::DialogYesNo, 330, 150);
+    const zv::Rect yes = l.buttons[zv::AnswerYes];
+    HeadlessGame h("40 mouse " + std::to_string(yes.x + 5) + " " + std::to_string(yes.y + 5) +
+                   "\n45 button left down\n120 button left up\n130 button left down\n");
+    ASSERT_EQ(zv::ShowMessage(h.g(), "question", zv::DialogYesNo, zv::AnswerNo), zv::AnswerYes);
+    ASSERT_LT(h.kit().FrameCount(), 120u);
+    while (h.kit().FrameCount() < 125u) {
+        h.kit().ProcessMessages();
+        zv::ReadKeys(h.g(), h.g().keys);
+        EXPECT_EQ(h.g().keys.leftButton, 0) << "frame " << h.kit().FrameCount();
+        h.kit().Flip();
+    }
+    while (h.kit().FrameCount() < 131u) {
+        h.kit().ProcessMessages();
+        zv::ReadKeys(h.g(), h.g().keys);
+        h.kit().Flip();
+    }
+    EXPECT_EQ(h.g().keys.leftButton, 1) << "a new click counts again";
+}
+
+// The buttons drawn lit (the blinking frame just outside a button) while the dialog ran, in order.
+std::vector<int> LitButtons(const kit::HeadlessBackend& backend, const zv::DialogLayout& l) {
+    std::vector<int> lit;
+    for (const kit::HeadlessBackend::DrawOp& op : backend.drawLog) {
+        if (op.kind != kit::HeadlessBackend::DrawOp::Kind::Rect) continue;
+        for (int i = 0; i < l.buttonCount; ++i)
+            if (op.quad[0].x == l.buttons[i].x - 2 && op.quad[0].y == l.buttons[i].y - 2) lit.push_back(i);
+    }
+    return lit;
+}
+
+TEST(Dialog, TheLitButtonIsTheOneEnterAnswers) {
+    const zv::DialogLayout l = zv::LayoutDialog("question", zv::DialogYesNo, 330, 150);
+    auto at = [&](int frame, int button) {
+        const zv::Rect& b = l.buttons[button];
+        return std::to_string(frame) + " mouse " + std::to_string(b.x + 5) + " " + std::to_string(b.y + 5) + "\n";
+    };
+    struct Case {
+        const char* name;
+        std::string script;
+        int initial;
+        int answer;
+        bool otherLit;  // whether the other button was ever lit
+        bool callerRead = true;  // the screen underneath has read the keys since the mouse came to rest
+    };
+    const Case cases[] = {
+        {"mouse resting on yes, no preselected", at(0, zv::AnswerYes) + Tap(50, "RETURN"), zv::AnswerNo,
+         zv::AnswerNo, false},
+        {"mouse resting on no, yes preselected", at(0, zv::AnswerNo) + Tap(50, "RETURN"), zv::AnswerYes,
+         zv::AnswerYes, false},
+        {"mouse moved onto yes after opening", at(0, zv::AnswerNo) + at(45, zv::AnswerYes) + Tap(50, "RETURN"),
+         zv::AnswerNo, zv::AnswerYes, true},
+        {"mouse resting on yes, unseen by the caller", at(0, zv::AnswerYes) + Tap(50, "RETURN"), zv::AnswerNo,
+         zv::AnswerNo, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame h(c.script);
+        auto& backend = static_cast<kit::HeadlessBackend&>(h.kit().GetBackend());
+        h.kit().ProcessMessages();
+        if (c.callerRead) zv::ReadKeys(h.g(), h.g().keys);
+        backend.recordDraws = true;
+        EXPECT_EQ(zv::ShowMessage(h.g(), "question", zv::DialogYesNo, c.initial), c.answer);
+        const std::vector<int> lit = LitButtons(backend, l);
+        ASSERT_FALSE(lit.empty());
+        EXPECT_EQ(lit.back(), c.answer) << "the button lit when Enter came";
+        EXPECT_EQ(std::count(lit.begin(), lit.end(), 1 - c.answer) > 0, c.otherLit);
+    }
 }
 
 TEST(Dialog, EnterHeldFromBeforeMustBeReleasedFirst) {

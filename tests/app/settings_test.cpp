@@ -219,6 +219,21 @@ TEST(Settings, HostileFilesLoadDefaultsWithoutCrashing) {
     EXPECT_EQ(Parse(cases[2]).SeVolume, 5);
 }
 
+// Volumes are percentages: an edited file's value is held to 0..100 (the sound code scales by 2.55).
+TEST(Settings, VolumesAreHeldToAPercentage) {
+    struct Case {
+        const char* value;
+        int volume;
+    };
+    for (const Case c : {Case{"0", 0}, Case{"55", 55}, Case{"100", 100}, Case{"101", 100}, Case{"99999999", 100},
+                         Case{"2147483647", 100}, Case{"-1", 0}, Case{"-2147483648", 0}}) {
+        SCOPED_TRACE(c.value);
+        const Settings s = Parse(std::string("BGMVol:") + c.value + "\r\nSEVol:" + c.value + "\r\n");
+        EXPECT_EQ(s.BgmVolume, c.volume);
+        EXPECT_EQ(s.SeVolume, c.volume);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -258,6 +273,69 @@ TEST(Settings, ViewSettingsReachTheRenderer) {
     EXPECT_TRUE(backend.lastState3D.backCulling);
     EXPECT_FLOAT_EQ(backend.lastView.nearPlane, 2.0f);
     EXPECT_FLOAT_EQ(backend.lastView.farPlane, 3000.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A triangle (0,0,0) (10,0,0) (0,10,0): its reach along x shows the scale it is given.
+const char* kTriangleMqo =
+    "Metasequoia Document\r\nFormat Text Ver 1.1\r\n\r\nMaterial 1 {\r\n\t\"m\" col(1 1 1 1)\r\n}\r\n"
+    "Object \"o\" {\r\n\tvisible 15\r\n\tvertex 3 {\r\n\t\t0 0 0\r\n\t\t10 0 0\r\n\t\t0 10 0\r\n\t}\r\n"
+    "\tface 1 {\r\n\t\t3 V(0 1 2) M(0)\r\n\t}\r\n}\r\nEof\r\n";
+
+bool Reaches(kit::Kit& kit, int model, float x) {
+    kit.SetupCollision(model, 1, 1, 1);
+    return kit.CollideSegment(model, {x, 0.5f, -5.0f}, {x, 0.5f, 5.0f}).hit;
+}
+
+TEST(Settings, TheSkyIsScaledToTheViewDistance) {
+    struct Case {
+        float viewFar;
+        float inside, outside;  // x the scaled sky reaches, and x beyond it (10 x 0.0019 x view distance)
+    } cases[] = {{10000.0f, 185.0f, 195.0f}, {3000.0f, 55.0f, 60.0f}, {20000.0f, 375.0f, 385.0f}};
+    for (const Case& c : cases) {
+        zvtest::HeadlessGame h;
+        h.dir.Write("Media/Model/sky1.mqo", kTriangleMqo);
+        zv::Game& g = h.g();
+        g.mission.setup.skyModel = h.kit().LoadModel("Media\\Model\\sky1.mqo");
+        ASSERT_NE(g.mission.setup.skyModel, kit::kInvalid);
+        h.kit().SetModelScale(g.mission.setup.skyModel, {19.0f, 10.0f, 19.0f});  // as the clock's choice leaves it
+        g.settings.ViewFar = c.viewFar;
+        zv::ApplyViewSettings(g);
+        EXPECT_TRUE(Reaches(h.kit(), g.mission.setup.skyModel, c.inside)) << c.viewFar;
+        EXPECT_FALSE(Reaches(h.kit(), g.mission.setup.skyModel, c.outside)) << c.viewFar;
+    }
+    zvtest::HeadlessGame none;
+    none.g().mission.setup.skyModel = kit::kInvalid;
+    zv::ApplyViewSettings(none.g());  // no sky loaded: nothing to scale
+}
+
+TEST(Settings, TheViewKeepsTheFogOfTheLoadedSea) {
+    struct Case {
+        int fogMode;
+        float fogStart, fogEnd;      // the sea's values
+        float kitStart, kitEnd;      // the range the renderer gets with a view distance of 3000
+    } cases[] = {
+        {0, 0.0f, 0.0f, 50.0f, 2900.0f},
+        {1, 100.0f, 1500.0f, 100.0f, 1500.0f},
+        {2, 20.0f, 0.5f, 20.0f, 1500.0f},
+    };
+    for (const Case& c : cases) {
+        zvtest::HeadlessGame h;
+        zv::Game& g = h.g();
+        g.settings = Parse("Fog:1 50.0 0\r\nNearFar:1.0 3000.0\r\n");
+        g.mission.setup.fogMode = c.fogMode;
+        g.mission.setup.fogStart = c.fogStart;
+        g.mission.setup.fogEnd = c.fogEnd;
+        zv::ApplyViewSettings(g);
+        const auto& backend = static_cast<kit::HeadlessBackend&>(h.kit().GetBackend());
+        EXPECT_TRUE(backend.lastState3D.fog) << c.fogMode;
+        EXPECT_FLOAT_EQ(backend.lastState3D.fogStart, c.kitStart) << c.fogMode;
+        EXPECT_FLOAT_EQ(backend.lastState3D.fogEnd, c.kitEnd) << c.fogMode;
+        EXPECT_FLOAT_EQ(backend.lastView.farPlane, 3000.0f) << c.fogMode;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "ai_fixture.h"
 #include "battle/battle.h"
+#include "battle/motion.h"
+#include "battle/simulate.h"
 
 namespace {
 
@@ -552,15 +554,18 @@ zv::BattleShip& ThreeGuns(AiGame& a, int blockLayer) {
     return s;
 }
 
-TEST(AiWeapon, TheLastReadyWeaponWithFreeMuzzlesIsChosen) {
+TEST(AiWeapon, OnlyTheLastReadyWeaponIsTriedAndAMaskedOneChoosesNothing) {
     const WeaponRow rows[] = {
         {"all ready and free", {}, {}, -1, 2},
-        {"the last one blocked", {}, {}, 2, 1},
+        {"the last one blocked: the free ones before it wait", {}, {}, 2, -1},
         {"the first one blocked", {}, {}, 0, 2},
         {"the last one reloads", {2}, {}, -1, 1},
         {"the last one is submerged", {}, {2}, -1, 1},
+        {"the last ready one blocked", {2}, {}, 1, -1},
+        {"the last ready one blocked behind a submerged one", {}, {2}, 1, -1},
         {"only a blocked one left", {2, 1}, {}, 0, -1},
         {"the same one free", {2, 1}, {}, -1, 0},
+        {"none ready", {2, 1, 0}, {}, -1, -1},
     };
     for (const WeaponRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -571,6 +576,7 @@ TEST(AiWeapon, TheLastReadyWeaponWithFreeMuzzlesIsChosen) {
         ASSERT_EQ(s.weaponCount, 3);
         if (row.blocked >= 0) ASSERT_EQ(s.weaponLayer[row.blocked], blockLayer) << "the same mount order";
         a.Hull(3, 60.0f - 15.0f, 3000.0f, 0);  // its magazine sits at x = 45 + 15 = 60
+        const int layers[3] = {s.weaponLayer[0], s.weaponLayer[1], s.weaponLayer[2]};
         for (int w : row.reloading) s.mounts[w].reloadCounter = 5;
         for (int w : row.unusable) s.weaponLayer[w] = -2;
         zv::ShipAi& ai = a.Record(1, -1, 5000.0f, 1, 100);
@@ -578,7 +584,20 @@ TEST(AiWeapon, TheLastReadyWeaponWithFreeMuzzlesIsChosen) {
         ai.aimLayer = 0;
         ai.aimRow = 0;
         ai.aimColumn = 5;
+        // The guns start turned to port; the one tried is turned to the target, nearly dead ahead.
+        for (int w = 0; w < 3; ++w) s.cells[layers[w]][0][0].rotation[1] = -1.0f;
         const int result = zv::ChooseWeapon(a.g(), 1);
+        int tried = -1;
+        for (int w = 2; w >= 0 && tried < 0; --w)
+            if (s.mounts[w].reloadCounter < 1 && s.weaponLayer[w] >= 0) tried = w;
+        for (int w = 0; w < 3; ++w) {
+            const float yaw = s.cells[layers[w]][0][0].rotation[1];
+            if (w == tried) {
+                EXPECT_NEAR(yaw, 0.0f, 0.05f) << "mount " << w << " was tried";
+            } else {
+                EXPECT_EQ(yaw, -1.0f) << "mount " << w << " was not tried";
+            }
+        }
         if (row.chosen < 0) {
             EXPECT_EQ(result, -1);
             continue;
@@ -789,10 +808,15 @@ TEST(AiAct, TheVerticalActionClimbsOrDivesWhileItsTimerRuns) {
 
 TEST(AiAct, AnAircraftWithNothingToSteerAtFliesStraightOn) {
     AiGame a;
+    a.Hull(0, 3000.0f, 0.0f, 0);  // the player's ship, off to starboard
     zv::BattleShip& s = a.Hull(1, 0.0f, 0.0f, 1, zvtest::kCockpit, 100.0f);
+    // A record as @SetAI or a launch leaves it: working fields 0, so the steer target is slot 0.
     zv::ShipAi& ai = a.Record(1, 7, 1.0f, 0, -1);
-    ai.steerTarget = -1;
+    zv::ClearAiWork(ai);
+    ai.actionTimer = -1;
+    ASSERT_EQ(ai.steerTarget, 0);
     zv::DecideAll(a.g());
+    EXPECT_EQ(ai.steerTarget, -1) << "the last row of the table steers at nothing";
     ASSERT_EQ(ai.action, 4);
     for (int f = 0; f < 120; ++f) a.WorldFrame();
     EXPECT_EQ(ai.action, 1);
@@ -857,6 +881,114 @@ TEST(AiAct, TheWorldStepLetsComputerShipsDecideAndAct) {
     EXPECT_EQ(ai.action, 1);
     EXPECT_EQ(ai.actionTimer, 1000 - 4);
     EXPECT_GT(s.position[2], 0.0f);
+}
+
+// ---- The simulator's hunting player ----
+
+// The player's ship 0 hunts from the origin, bow along +z, under way. Ships 1 and 2 stand where the
+// row puts them (side 1 an enemy, side 0 a friend; a side of -1: no ship). turn: the way the
+// heading goes on the first frame (+1 to starboard, towards +x; 0 straight on).
+struct HuntRow {
+    const char* what;
+    float x1, z1;
+    int side1;
+    float x2, z2;
+    int side2;
+    int turn;
+    float heading = 0.0f;  // the hunter's heading at the start
+};
+
+TEST(AiHunt, ThePlayersShipTurnsTheShortWayTowardsTheNearestEnemy) {
+    const HuntRow rows[] = {
+        {"abeam to starboard", 3000, 0, 1, 0, 0, -1, 1},
+        {"abeam to port", -3000, 0, 1, 0, 0, -1, -1},
+        {"astern a little to starboard", 300, -3000, 1, 0, 0, -1, 1},
+        {"astern a little to port", -300, -3000, 1, 0, 0, -1, -1},
+        {"dead ahead", 0, 3000, 1, 0, 0, -1, 0},
+        {"ahead within the bow line", 300, 3000, 1, 0, 0, -1, 0},
+        {"a nearer friend does not count", 3000, 0, 1, -1000, 0, 0, 1},
+        {"the nearer of two enemies", 3000, 0, 1, -2000, 0, 1, -1},
+        {"a far enemy at any range", -90000, 0, 1, 0, 0, -1, -1},
+        // Heading 3.0 (bow towards -z, a little to +x); the enemy bears -3.0: 0.28 to starboard
+        // across the wrap, 5.9 to port the long way.
+        {"across the wrap at pi", -423.4f, -2970.0f, 1, 0, 0, -1, 1, 3.0f},
+        {"across the wrap at -pi", 423.4f, -2970.0f, 1, 0, 0, -1, -1, -3.0f},
+    };
+    for (const HuntRow& row : rows) {
+        AiGame a;
+        zv::BattleShip& s = a.Hull(0, 0.0f, 0.0f, 0);
+        s.power = 1.0f;
+        zv::TurnShip(a.g(), 0, row.heading);
+        s.velocity[0] = 3.0f * std::sin(row.heading);
+        s.velocity[2] = 3.0f * std::cos(row.heading);
+        a.Hull(1, row.x1, row.z1, row.side1);
+        if (row.side2 >= 0) a.Hull(2, row.x2, row.z2, row.side2);
+        zv::StepMotion(a.g(), 0);
+        zv::StepHunt(a.g());
+        const float turned = s.rotation[1] - row.heading;
+        if (row.turn == 0) {
+            EXPECT_EQ(turned, 0.0f) << row.what;
+        } else {
+            EXPECT_NEAR(turned, row.turn * zv::TurnAngleFor(3.0f * 0.98f), 1e-5f) << row.what;
+        }
+        const float ahead = s.thrust[0] * std::sin(row.heading) + s.thrust[2] * std::cos(row.heading);
+        EXPECT_GT(ahead, 0.0f) << row.what << ": driving ahead";
+    }
+}
+
+TEST(AiHunt, WithNoEnemyLeftOrItsShipLostThePlayerDoesNothing) {
+    for (const bool lost : {false, true}) {
+        AiGame a;
+        zv::BattleShip& s = Gunboat(a, 0, 0.0f, 0.0f, 0);
+        s.power = 1.0f;
+        s.velocity[2] = 3.0f;
+        zv::BattleShip& other = a.Hull(1, 3000.0f, 0.0f, lost ? 1 : 0);  // an enemy only while the hunter is lost
+        if (lost) s.weight = 0.0f;
+        for (int f = 0; f < 200; ++f) {
+            zv::StepMotion(a.g(), 0);
+            zv::StepHunt(a.g());
+        }
+        EXPECT_EQ(s.rotation[1], 0.0f) << lost;
+        EXPECT_EQ(s.thrust[2], 0.0f) << lost;
+        EXPECT_EQ(a.ActiveShells(), 0) << lost;
+        EXPECT_GT(other.weight, 0.0f);
+    }
+}
+
+TEST(AiHunt, ThePlayersShipFiresAtItsPreyBeyondAnyRange) {
+    AiGame a;
+    Gunboat(a, 0, 0.0f, 0.0f, 0);
+    a.Hull(1, 0.0f, 3000.0f, 0);  // a friend
+    a.Hull(2, 0.0f, 9000.0f, 1);  // the prey, beyond the ranges of the missions' records
+    a.Hull(3, 0.0f, 12000.0f, 1);
+    const zv::ShipAi& ai = a.g().mission.ai[0];
+    int frames = 0;
+    while (a.ActiveShells() == 0 && frames < 300) {
+        zv::StepHunt(a.g());
+        ++frames;
+    }
+    ASSERT_EQ(a.ActiveShells(), 1);
+    EXPECT_EQ(ai.target, 2);
+    EXPECT_EQ(std::make_tuple(ai.aimLayer, ai.aimRow, ai.aimColumn), std::make_tuple(0, 0, 5)) << "the magazine";
+    EXPECT_EQ(zv::GunneryOf(a.g()).shells[0].owner, 0);
+    EXPECT_EQ(ai.slot, -1) << "no computer record drives the player's ship";
+    EXPECT_GT(frames, 1) << "about 4 tries in 30 frames";
+}
+
+TEST(AiHunt, ThePlayersShipClosesOnAnEnemyBehindIt) {
+    AiGame a;
+    zv::BattleShip& s = a.Hull(0, 0.0f, 0.0f, 0);
+    s.power = 1.0f;
+    const zv::BattleShip& t = a.Hull(1, -4000.0f, -1500.0f, 1);
+    float nearest = 1e9f;
+    for (int f = 0; f < 6000; ++f) {
+        zv::StepMotion(a.g(), 0);
+        zv::StepHunt(a.g());
+        const float dx = t.position[0] + t.centre[0] - (s.position[0] + s.centre[0]);
+        const float dz = t.position[2] + t.centre[2] - (s.position[2] + s.centre[2]);
+        nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
+    }
+    EXPECT_LT(nearest, 500.0f);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/headless/headless_backend.h"
 #include "battle/battle_sound.h"
 #include "battle/damage.h"
+#include "battle/gunnery.h"
+#include "campaign/items.h"
 #include "battle/motion.h"
 #include "ship/ship_fixture.h"
 #include "support/wav.h"
@@ -86,6 +90,9 @@ TEST(BattleSound, StartLoopsEveryBlockSoundAtTheEffectVolumeOnlyWithTheSettingOn
         {1, 100, true, 254},
         {1, 0, true, 0},
         {0, 100, false, -1},
+        // Edited settings: the percentage is held to 0..100 before it is scaled.
+        {1, 2000000000, true, 254},
+        {1, -5, true, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "Sfx " << k.sfx << " SeVolume " << k.seVolume);
@@ -267,6 +274,59 @@ TEST(BattleSound, ADestroyedBlocksSoundIsGone) {
     EXPECT_FALSE(s.Info(s.SoundOf(0, kStern)).playing);
     zv::StartBlockSounds(s.g());
     EXPECT_FALSE(s.Info(splash).loop);
+}
+
+// Ships built while the battle runs hum at once: the player's ship rebuilt by the revival item and a
+// craft launched from a deck, each with its engines' fresh sound copies.
+TEST(BattleSound, ShipsBuiltDuringTheBattleStartTheirLoops) {
+    struct Case {
+        const char* how;
+        int sfx;
+    };
+    for (const Case k : {Case{"revived", 1}, Case{"launched", 1}, Case{"revived", 0}, Case{"launched", 0}}) {
+        SCOPED_TRACE(testing::Message() << k.how << " Sfx " << k.sfx);
+        SoundGame s;
+        zv::Game& g = s.g();
+        g.settings.Sfx = k.sfx;
+        s.working() = zv::ShipDesign{};
+        s.Put(0, 0, 0, kEngine);
+        s.Put(0, 0, 1, kBridge);
+        s.Put(0, 0, 2, kGun);
+        zv::BattleShip& ship = s.Build(0);
+        ship.initialBlocks = ship.liveBlocks;
+        ship.position[0] = 400.0f;
+        zv::StartBlockSounds(g);
+        int slot = 0;
+        if (std::string(k.how) == "revived") {
+            zv::ParseItemList("Item,救命浮環,Media\\i.png,7,d,0,def,1\r\n", g.items, nullptr);
+            g.items.carried[0].itemIndex = 0;
+            g.items.carried[0].count = 1;
+            ASSERT_EQ(zv::DestroyBlock(g, 0, 0, 0, 1, 0, 0, zv::CauseCharge, 0), 0) << "the item saves the ship";
+        } else {
+            auto craft = std::make_unique<zv::CarriedShip>();
+            craft->design.cells[0][0][0] = zv::DesignCell{};
+            for (int c : {0, 1}) {
+                craft->design.cells[0][0][c].present = 1;
+                craft->design.cells[0][0][c].blockType = c == 0 ? kEngine : kCockpit;
+            }
+            g.ships.carried.push_back(std::move(craft));
+            zv::WeaponMount& m = ship.mounts[0];
+            m.def.WeaponType = zv::WeaponCarriedShip;
+            m.def.Penetration = 0;  // the carried ship's index
+            // The headless ship game loads no block models; a launch needs only a turret handle.
+            zv::FireWeapon(g, 0, 0.0f, 0.0f, 0, 0, -1);
+            slot = 1;
+            ASSERT_GT(g.ships[1].weight, 0.0f) << "the craft is out";
+        }
+        const int sound = s.SoundOf(slot, Cell{0, 0, 0});
+        ASSERT_NE(sound, kit::kInvalid);
+        const auto& info = s.Info(sound);
+        EXPECT_EQ(info.playing, k.sfx == 1);
+        if (k.sfx != 1) continue;
+        EXPECT_TRUE(info.loop);
+        EXPECT_EQ(info.volume, 191);
+        ExpectAt(info, g.ships[slot].position[0], g.ships[slot].position[1], g.ships[slot].position[2]);
+    }
 }
 
 }  // namespace

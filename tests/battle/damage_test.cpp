@@ -521,12 +521,18 @@ TEST(DamageAnimation, ABrokenBlockPlaysItsSecondAnimationBeforeItGoes) {
         d.Destroy(1, 0, 0, 0);
         EXPECT_EQ(s.liveBlocks, live);
         EXPECT_EQ(s.pendingExplosions, 1);
+        // Its explosion comes before the animation's end and leaves it on show, never to go off twice.
         zv::StepChainExplosion(d.g(), 1);
-        EXPECT_EQ(cell.state, -3);
+        EXPECT_EQ(s.pendingExplosions, 0);
+        EXPECT_EQ(cell.state, 0) << "drawn until the animation ends";
         for (int f = 0; f < 4; ++f) zv::StepDestructionAnimations(d.g(), 1);
         EXPECT_EQ(cell.present, 1);
+        EXPECT_EQ(cell.state, 0);
+        d.Destroy(1, 0, 0, 0);
+        EXPECT_EQ(s.pendingExplosions, 0) << "a breaking block is not armed again";
         zv::StepDestructionAnimations(d.g(), 1);
         EXPECT_EQ(cell.present, 0);
+        EXPECT_EQ(cell.state, -3);
         EXPECT_EQ(cell.animKind, 0);
         EXPECT_EQ(cell.model, -1);
         EXPECT_FLOAT_EQ(s.weight, weight - 10.0f);
@@ -597,6 +603,77 @@ TEST(DamageBlock, TheShipsBoundsFollowItsLosses) {
     d.Destroy(1, 0, 0, 0);  // the bridge: the whole ship goes
     EXPECT_FLOAT_EQ(d.ship(1).reach, 0.0f);
     EXPECT_EQ(d.ship(1).lineBlockCount[0][1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Once the mission is complete, the chain explosions still running on the player's ship may sink it;
+// the win keeps its scene and its result.
+TEST(DamageOutcome, AChainExplosionThatSinksThePlayerAfterTheWinChangesNothing) {
+    for (int role : {0, 1}) {
+        SCOPED_TRACE(role);
+        DamageGame d;
+        zv::MissionSetup& s = d.g().mission.setup;
+        std::snprintf(s.playerSunkScene, sizeof s.playerSunkScene, "lost");
+        s.winTable[0].sink = -100;
+        zv::BattleShip& player = d.Build(0, 0, {{0, 0, 0, kDMagazine}, {0, 0, 1, kDBridge}, {0, 0, 3, kDHull}});
+        player.slotRole = role;
+        player.sinkShare = 100;
+        d.Build(1, 1, {{0, 0, 0, kDBridge}});
+        d.Destroy(0, 0, 0, 0);  // the magazine is hit and armed
+        ASSERT_EQ(player.pendingExplosions, 1);
+        std::snprintf(d.g().battle.EndScene, sizeof d.g().battle.EndScene, "won");
+        zv::EndMission(d.g(), 1);
+        zv::StepChainExplosion(d.g(), 0);
+        ASSERT_EQ(player.weight, 0.0f) << "the bridge went up with the magazine";
+        EXPECT_EQ(d.g().battle.Result, 2);
+        EXPECT_STREQ(d.g().battle.EndScene, "won");
+        EXPECT_EQ(s.DefeatGauge, 0.0);
+    }
+}
+
+// Blocks closed in on all six sides are marked enclosed at assembly; losing a neighbour opens them:
+// they are drawn, picked and counted again. Blocks still closed in keep the mark.
+TEST(DamageBlock, ABlockWhoseNeighbourIsLostIsNoLongerEnclosed) {
+    // A 3 x 3 x 4 box of hull around two magazines at (2, 2, 2) and (2, 2, 3).
+    struct Case {
+        Block lost;
+        int openFirst, openSecond;
+    };
+    const Case cases[] = {
+        {{1, 2, 2, 0}, 1, 0},  // under the first magazine only
+        {{2, 2, 4, 0}, 0, 1},  // beyond the second one
+        {{2, 1, 2, 0}, 1, 0},
+        {{1, 1, 1, 0}, 0, 0},  // a corner touches neither
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.lost.l << k.lost.r << k.lost.c);
+        DamageGame d;
+        std::vector<Block> blocks;
+        for (int l = 1; l <= 3; ++l)
+            for (int r = 1; r <= 3; ++r)
+                for (int c = 1; c <= 4; ++c)
+                    blocks.push_back({l, r, c, l == 2 && r == 2 && (c == 2 || c == 3) ? kDMagazine : kDHull});
+        blocks.push_back({5, 0, 0, kDBridge});
+        zv::ShipDesign& design = *d.g().ships.working;
+        design = zv::ShipDesign{};
+        for (const Block& b : blocks) {
+            design.cells[b.l][b.r][b.c].present = 1;
+            design.cells[b.l][b.r][b.c].blockType = b.type;
+        }
+        zv::BuildFromEditor(d.g(), 1, 0.0f);
+        zv::BattleShip& s = d.ship(1);
+        s.side = 1;
+        s.initialBlocks = s.liveBlocks;
+        ASSERT_EQ(d.cell(1, 2, 2, 2).state, -1);
+        ASSERT_EQ(d.cell(1, 2, 2, 3).state, -1);
+        d.Destroy(1, k.lost.l, k.lost.r, k.lost.c);
+        EXPECT_EQ(d.cell(1, 2, 2, 2).state, k.openFirst ? 0 : -1);
+        EXPECT_EQ(d.cell(1, 2, 2, 3).state, k.openSecond ? 0 : -1);
+        EXPECT_EQ(s.explosiveBlocks, k.openFirst + k.openSecond) << "only open blocks are counted";
+    }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "battle/battle.h"
+#include "battle/camera.h"
+#include "battle/damage.h"
 #include "gunnery_fixture.h"
 
 namespace {
@@ -685,6 +689,205 @@ TEST(Gunnery, WithoutEffectsTheSplashSoundStillPlays) {
     zv::StepShells(g);
     EXPECT_EQ(gg.ActiveShells(), 0);
     EXPECT_EQ(gg.Plays(g.media.splashSound), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Over open sea the crosshair's ray ends where it meets the surface; a ray that stays above the sea
+// as far as the aim reaches ends far along it, never under the water.
+TEST(Gunnery, OverOpenSeaTheAimPointIsWhereTheCrosshairMeetsTheSurface) {
+    struct Case {
+        float pitch;   // positive looks down
+        bool meets;    // the ray meets the sea before the far aim point
+    };
+    for (const Case c : {Case{0.3f, true}, Case{1.2f, true}, Case{0.0f, false}, Case{-0.2f, false},
+                         Case{0.01f, false}}) {
+        SCOPED_TRACE(c.pitch);
+        GunGame gg;
+        zv::Game& g = gg.g();
+        gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 60.0f, 0.0f);  // the gun stands above the water
+        zv::BattleCamera& cam = g.battle.camera;
+        cam.eye[0] = 0.0f, cam.eye[1] = 300.0f, cam.eye[2] = -300.0f;
+        cam.yaw = 1.5707964f;  // looking along +z
+        cam.pitch = c.pitch;
+        zv::AimCamera(g);
+        g.battle.TargetUnderCrosshair = -1;
+        g.battle.SelectedWeapon = 0;
+        zv::AimPlayerWeapons(g);
+        const float* aim = zv::GunneryOf(g).aimPoint;
+        EXPECT_GE(aim[1], -0.01f) << "never under the sea";
+        EXPECT_NEAR(aim[0], 0.0f, 0.5f);
+        if (c.meets) {
+            EXPECT_NEAR(aim[1], 0.0f, 0.01f);
+            EXPECT_NEAR(aim[2], -300.0f + 300.0f / std::tan(c.pitch), 0.5f) << "on the crosshair's ray";
+            EXPECT_GT(zv::GunneryOf(g).playerPitch[0], 0.0f) << "the gun looks down at the water";
+        } else {
+            EXPECT_GT(aim[2], 1000.0f) << "far ahead";
+            // Still on the ray: the height falls with the distance by the camera's pitch.
+            EXPECT_NEAR(300.0f - aim[1], (aim[2] + 300.0f) * std::tan(c.pitch), 1.0f);
+        }
+    }
+}
+
+// A launched craft is a new ship in an old slot: it takes nothing of the sunk ship's outcome values,
+// and that ship stays counted for its own side.
+TEST(Gunnery, ALaunchedCraftTakesNoPartInTheOutcomeOfTheSlotsEarlierShip) {
+    GunGame gg;
+    zv::Game& g = gg.g();
+    g.run.GameState = zv::Sortie;
+    zv::BattleShip& carrier = gg.Build(0, {{0, 0, 2, zvtest::kGun}}, 0.0f, 0.0f, 0.0f, 0);
+    zv::BattleShip& first = gg.Build(1, {{0, 0, 0, zvtest::kHull}}, 3000.0f, 0.0f, 0.0f, 1);
+    zv::BattleShip& second = gg.Build(2, {{0, 0, 0, zvtest::kHull}}, -3000.0f, 0.0f, 0.0f, 1);
+    zv::BattleShip& escort = gg.Build(3, {{0, 0, 0, zvtest::kHull}}, 0.0f, 0.0f, 3000.0f, 0);
+    first.sinkShare = 60;
+    first.disableShare = 100;
+    first.captureRate = 100;
+    second.sinkShare = 40;
+    escort.sinkShare = 40;
+    zv::MissionSetup& s = g.mission.setup;
+    s.winTable[1].sink = 100;   // sinking the enemy side wins
+    s.winTable[0].sink = -100;  // losing the player's side fails
+    first.weight = 0;
+    zv::OnShipSunk(g, 1);
+    ASSERT_EQ(g.battle.Result, 0);
+
+    auto plane = std::make_unique<zv::CarriedShip>();
+    plane->design.cells[0][0][0].present = 1;
+    plane->design.cells[0][0][0].blockType = zvtest::kCockpit;
+    g.ships.carried.push_back(std::move(plane));
+    zv::WeaponMount& m = carrier.mounts[0];
+    m.def.WeaponType = zv::WeaponCarriedShip;
+    m.def.Penetration = 0;
+    zv::FireWeapon(g, 0, kAhead, 0.0f, 0, m.model, -1);
+    const zv::BattleShip& craft = g.ships[1];
+    ASSERT_GT(craft.weight, 0.0f) << "the craft took the sunk ship's slot";
+    EXPECT_EQ(craft.sinkShare, 0.0);
+    EXPECT_EQ(craft.disableShare, 0.0);
+    EXPECT_EQ(craft.captureRate, 0.0);
+    EXPECT_EQ(g.battle.sunkCounted[1], 0);
+
+    // An unarmed craft over the capture point of the enemy's side takes nothing.
+    s.capture.enabled = 1;
+    s.capture.side = 0;
+    s.capture.radius = 500;
+    s.capture.points = -100;
+    for (int k = 0; k < 3; ++k) s.capture.position[k] = craft.position[k];
+    zv::StepCapturePoint(g);
+    EXPECT_EQ(s.CaptureProgress, 0.0);
+
+    // The craft is lost after an escort: it adds nothing to the player's side's sunk shares.
+    escort.weight = 0;
+    zv::OnShipSunk(g, 3);
+    g.ships[1].weight = 0;
+    zv::OnShipSunk(g, 1);
+    EXPECT_EQ(s.DefeatGauge, 0.0);
+    // The enemy's second ship goes: with the first one still counted, the side is beaten.
+    second.weight = 0;
+    zv::OnShipSunk(g, 2);
+    EXPECT_EQ(g.battle.Result, 2);
+}
+
+// The craft's behaviour comes from the launcher's muzzle speed, held inside int's range.
+TEST(Gunnery, ALaunchedCraftsBehaviourIsTheMuzzleSpeedHeldToAnInt) {
+    struct Case {
+        float speed;
+        int behaviour;
+    };
+    for (const Case c : {Case{7.9f, 7}, Case{-900.0f, -900}, Case{3e9f, INT_MAX}, Case{-1e30f, INT_MIN}}) {
+        SCOPED_TRACE(c.speed);
+        GunGame gg;
+        zv::Game& g = gg.g();
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 2, zvtest::kGun}}, 0.0f, 0.0f, 0.0f);
+        auto craft = std::make_unique<zv::CarriedShip>();
+        craft->design.cells[0][0][0].present = 1;
+        craft->design.cells[0][0][0].blockType = zvtest::kCockpit;
+        g.ships.carried.push_back(std::move(craft));
+        zv::WeaponMount& m = s.mounts[0];
+        m.def.WeaponType = zv::WeaponCarriedShip;
+        m.def.Penetration = 0;
+        m.def.MuzzleSpeed = c.speed;
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, m.model, -1);
+        EXPECT_EQ(g.mission.ai[1].behaviour, c.behaviour);
+    }
+}
+
+// A shell carries its barrel's impact sound only while the turret still holds it: once the turret is
+// destroyed its copies are freed, and a sound that takes over a freed handle is not the shell's.
+TEST(Gunnery, AShellWhoseTurretIsGoneMakesNoImpactSound) {
+    for (bool turretLost : {false, true}) {
+        SCOPED_TRACE(turretLost);
+        GunGame gg;
+        zv::Game& g = gg.g();
+        g.settings.KillCam = 0;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kGun}}, 0.0f, 500.0f, 0.0f);
+        gg.Build(1, {{0, 0, 0, zvtest::kHull}}, 0.0f, 500.0f, 600.0f, 1);
+        zv::WeaponMount& m = s.mounts[0];
+        zv::FireWeapon(g, 0, kAhead, 0.0f, 0, m.model, -1);
+        zv::Shell& sh = zv::GunneryOf(g).shells[0];
+        ASSERT_EQ(sh.lifetime, zv::ShellLifetime);
+        const int sound = sh.impactSound;
+        ASSERT_EQ(sound, m.secondSounds[0]);
+        if (turretLost) {
+            zv::DestroyBlock(g, 0, 0, 0, 0, 1, 1, zv::CauseCharge, 0);
+            ASSERT_EQ(m.secondSounds[0], kit::kInvalid);
+            int reused = kit::kInvalid;
+            for (int i = 0; i < 40 && reused != sound; ++i) reused = g.kit.LoadSound("Media/hit.wav", true);
+            ASSERT_EQ(reused, sound) << "another sound takes the freed handle";
+        }
+        // Straight into the other ship's hull, stopping there.
+        const float from[3] = {0.0f, 500.0f, 500.0f};
+        const float v[3] = {0.0f, 0.0f, 200.0f};
+        for (int k = 0; k < 3; ++k) {
+            sh.position[k] = from[k];
+            sh.velocity[k] = v[k];
+        }
+        sh.drag = 1.0f;
+        sh.gravity = 0.0f;
+        sh.muzzleGuard = 0;
+        sh.penetration = 1;
+        sh.charge = 20.0f;
+        zv::StepShells(g);
+        ASSERT_EQ(gg.EffectCount(2), 1) << "the shell stopped in the hull";
+        EXPECT_EQ(gg.Plays(sound), turretLost ? 0 : 1);
+    }
+}
+
+// A block that has left its cell in all but name (gone, yet still marked present) lets shells through.
+TEST(Gunnery, ShellsPassACellWhoseBlockIsGone) {
+    GunGame gg;
+    zv::BattleShip& s = HullLine(gg);
+    s.cells[0][0][0].state = -3;
+    const float from[3] = {0.0f, 500.0f, -100.0f};
+    const float v[3] = {0.0f, 0.0f, 200.0f};
+    gg.PlaceShell(0, 0, from, v, 5, 20.0f, -1);
+    for (int f = 0; f < 3; ++f) zv::StepShells(gg.g());
+    ASSERT_EQ(gg.EffectCount(2), 1);
+    for (const zvtest::EffectCall& e : gg.effects)
+        if (e.effect == 2) EXPECT_NEAR(e.at[2], 30.0f, 0.01f) << "stopped in the second block";
+}
+
+// A charge off the table's scale takes the durability to the end of its 16-bit range, never round it.
+TEST(Gunnery, ChargesOffTheScaleSaturateTheHitBlocksDurability) {
+    struct Case {
+        float charge;
+        int durability;
+        int penetration;  // enough to stop in the block (16-bit, wrapping)
+        int expected;
+    };
+    for (const Case c : {Case{-40000.0f, 10, 5, 32767}, Case{5.0f, -32766, 10, -32768}}) {
+        SCOPED_TRACE(c.charge);
+        GunGame gg;
+        zv::BattleShip& s = gg.Build(0, {{0, 0, 0, zvtest::kHull}}, 0.0f, 500.0f, 0.0f);
+        s.cells[0][0][0].durability = static_cast<std::int16_t>(c.durability);
+        const float from[3] = {0.0f, 500.0f, -100.0f};
+        const float v[3] = {0.0f, 0.0f, 200.0f};
+        gg.PlaceShell(0, 0, from, v, c.penetration, c.charge, -1);
+        zv::StepShells(gg.g());
+        EXPECT_EQ(gg.ActiveShells(), 0) << "stopped in the block";
+        EXPECT_EQ(s.cells[0][0][0].durability, c.expected);
+    }
 }
 
 }  // namespace

@@ -597,7 +597,7 @@ TEST_F(Report, HOpensTheSheetWithTheCountsAndAKeyClosesItOnceFadedIn) {
         EXPECT_FLOAT_EQ(op->quad[0].y, l.y) << U8(l.text);
     }
     EXPECT_EQ(h.Clicks(), 1);
-    EXPECT_EQ(h.g().keys.key[kit::key::H], 1) << "the key counters as they were";
+    EXPECT_EQ(h.g().keys.key[kit::key::Z], 2) << "the closing key counts as held, not as new";
     int x = 0, y = 0;
     h.g().kit.GetMouse(x, y);
     EXPECT_EQ(x, 400) << "the mouse put back";
@@ -616,6 +616,47 @@ TEST_F(Report, EveryCloseInputWorks) {
         h.RunTo(60);
         EXPECT_EQ(h.g().battle.MenuOpen, 0) << "Esc closing the report does not open the menu";
     }
+}
+
+// Frames from `from` up to (not including) `to` on which the battle would have seen the left button.
+int FramesWithTheButton(HudGame& h, int from, int to) {
+    int seen = 0;
+    for (int f = from; f < to; ++f) {
+        h.RunTo(f + 1);
+        seen += h.g().keys.leftButton > 0;
+    }
+    return seen;
+}
+
+TEST_F(Report, TheInputThatClosedItDoesNotActInTheBattle) {
+    // The closing key or button stays down a few frames after the sheet has gone.
+    struct Case {
+        const char* name;
+        std::string close;
+    } cases[] = {
+        {"Esc held", "50 key ESCAPE down\n56 key ESCAPE up\n"},
+        {"click held", "50 button left down\n56 button left up\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HudGame h(Tap(10, "H") + c.close + Click(70));
+        Prepare(h);
+        h.RunTo(11);
+        ASSERT_GE(h.Frame(), 50);
+        ASSERT_LE(h.Frame(), 52);
+        EXPECT_EQ(FramesWithTheButton(h, h.Frame(), 60), 0) << "a held click would fire";
+        EXPECT_EQ(h.g().battle.MenuOpen, 0) << "a held Esc would open the menu";
+        h.RunTo(71);
+        EXPECT_EQ(h.g().keys.leftButton, 1) << "a new click counts again";
+    }
+}
+
+TEST(PauseMenu, TheClickThatResumedDoesNotFire) {
+    // Item 0 (resume) is at y 159..222 once the panel is in; the click stays down for six frames.
+    HudGame h(Tap(10, "ESCAPE") + Mouse(50, 720, 190) + "55 button left down\n61 button left up\n");
+    h.RunTo(56);
+    ASSERT_EQ(h.g().battle.MenuOpen, 0) << "the click resumed the battle";
+    EXPECT_EQ(FramesWithTheButton(h, 56, 66), 0);
 }
 
 TEST_F(Report, HIsNotReadWhileTheMenuIsOpen) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "app/headless_game.h"
 #include "battle/battle.h"
@@ -136,6 +138,109 @@ TEST_F(Outcome, RulesAfterTheResultIsLockedChangeNothing) {
     Sink(1);
     EXPECT_EQ(battle().Result, 1);
     EXPECT_DOUBLE_EQ(setup().VictoryGauge, 0.0);
+}
+
+// Every rule that feeds the gauges, tried once the mission is complete: none of them moves a gauge,
+// the result or the scene.
+TEST_F(Outcome, OnceTheResultIsLockedNoRuleMovesTheGaugesTheResultOrTheScene) {
+    struct Case {
+        const char* rule;
+        std::function<void(zv::Game&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"time limit", [](zv::Game& gg) {
+             gg.mission.setup.timeLimit = 1;
+             gg.mission.setup.timeLimitPoints = -100;
+             util::CopyText(gg.mission.setup.timeLimitScene, "late");
+             zv::StepTimeLimit(gg);
+         }},
+        {"capture point", [](zv::Game& gg) {
+             zv::CapturePoint& cp = gg.mission.setup.capture;
+             cp.enabled = 1;
+             cp.side = 1;
+             cp.radius = 100;
+             cp.points = -100;
+             util::CopyText(cp.scene, "taken");
+             gg.ships[1].position[0] = 0;
+             gg.ships[1].captureRate = 100;
+             zv::StepCapturePoint(gg);
+         }},
+        {"contested capture point", [](zv::Game& gg) {
+             zv::CapturePoint& cp = gg.mission.setup.capture;
+             cp.enabled = 1;
+             cp.side = 0;
+             cp.radius = 100;
+             cp.points = 100;
+             cp.contested = 1;
+             util::CopyText(cp.contestedScene, "stolen");
+             gg.ships[0].position[0] = 5000;
+             gg.ships[1].captureRate = 100;
+             zv::StepCapturePoint(gg);
+         }},
+        {"applied value", [](zv::Game& gg) { zv::ApplyOutcome(gg, -100.0, "lost"); }},
+        {"sinking", [](zv::Game& gg) {
+             gg.ships[0].sinkShare = 100;
+             gg.mission.setup.winTable[0].sink = -100;
+             util::CopyText(gg.mission.setup.winTable[0].sinkScene, "sunk side");
+             gg.ships[0].weight = 0;
+             zv::OnShipSunk(gg, 0);
+         }},
+        {"player lost", [](zv::Game& gg) {
+             gg.ships[0].slotRole = 1;
+             util::CopyText(gg.mission.setup.playerSunkScene, "player sunk");
+             gg.ships[0].weight = 0;
+             zv::OnShipSunk(gg, 0);
+         }},
+        {"disabled side", [](zv::Game& gg) {
+             gg.ships[0].disableShare = 100;
+             gg.ships[0].turretBlocks = 0;
+             gg.mission.setup.winTable[0].disable = -100;
+             zv::OnWeaponBlockLost(gg, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        HeadlessGame fresh;
+        zv::Game& gg = fresh.g();
+        gg.run.GameState = zv::Sortie;
+        for (int i = 0; i < 2; ++i) {
+            gg.ships[i].weight = 10.0f;
+            gg.ships[i].liveBlocks = 5;
+            gg.ships[i].turretBlocks = 1;
+            gg.ships[i].side = i;
+        }
+        gg.mission.setup.VictoryGauge = 40.0;
+        util::CopyText(gg.battle.EndScene, "won");
+        zv::EndMission(gg, 1);
+        ASSERT_EQ(gg.battle.Result, 2);
+        c.run(gg);  // the loop runs on for the banner: the rules still see every frame
+        EXPECT_DOUBLE_EQ(gg.mission.setup.VictoryGauge, 40.0);
+        EXPECT_DOUBLE_EQ(gg.mission.setup.DefeatGauge, 0.0);
+        EXPECT_DOUBLE_EQ(gg.mission.setup.CaptureProgress, 0.0);
+        EXPECT_EQ(gg.battle.Result, 2);
+        EXPECT_STREQ(gg.battle.EndScene, "won");
+    }
+}
+
+// A side whose sunk ships reach 100 is beaten whatever becomes of their slots afterwards, and a ship
+// counts with the side and share it had when it sank.
+TEST_F(Outcome, SunkShipsStayCountedWithTheSideAndShareTheyHadWhenTheySank) {
+    Ships({0, 1, 1});
+    g()[1].sinkShare = 60;
+    g()[2].sinkShare = 40;
+    setup().winTable[1].sink = 100;
+    setup().winTable[0].sink = -100;
+    Sink(1);
+    // Another ship of the player's side takes the slot and sinks in its turn, with no share of its own.
+    g()[1].side = 0;
+    g()[1].sinkShare = 0;
+    g()[1].weight = 10;
+    battle().sunkCounted[1] = 0;
+    Sink(1);
+    EXPECT_DOUBLE_EQ(setup().DefeatGauge, 0.0);
+    Sink(2);
+    EXPECT_EQ(battle().Result, 2);
+    EXPECT_DOUBLE_EQ(setup().VictoryGauge, 100.0);
 }
 
 TEST_F(Outcome, ASecondEndMissionKeepsTheFirstResult) {

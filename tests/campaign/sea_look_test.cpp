@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "kit/headless/headless_backend.h"
 #include "campaign/sea_fixture.h"
+#include "ship/assembly.h"
 
 namespace {
 
@@ -196,6 +198,34 @@ TEST(SeaLook, FogCommandsAndTheMissionFog) {
     EXPECT_EQ(State(s).fogColour, kit::Rgb(255, 0, 128));
     EXPECT_EQ(s.setup().fogColour[0], 255);
     EXPECT_EQ(s.setup().fogColour[1], 0);
+}
+
+TEST(SeaLook, ANamePlateBuiltMidBattleKeepsTheMissionFog) {
+    // A craft launch or a revival builds a plate while the battle runs: the view stays as it is.
+    SeaGame s;
+    s.g().settings.ViewFar = 3000.0f;
+    s.g().settings.FogEnd = 2900.0f;
+    struct Case {
+        std::string line;
+        float start, end;
+    } cases[] = {{"@SeaSetFogStartEndRewite,100,1500", 100.0f, 1500.0f}, {"@SeaSetFogStartEndSacle,50,0.5", 50.0f, 1500.0f}};
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {c.line};
+        for (const auto& l : zvtest::ShipBlock("Data\\Ship\\Big.dat", 0, {"@SetNameShip16,旗艦"})) lines.push_back(l);
+        s.Battle(lines);
+        ASSERT_EQ(s.g().mission.ShipCount, 1) << c.line;
+        zv::ApplyMissionFog(s.g());  // as the sortie does
+        const kit::RenderState3D before = State(s);
+        const kit::View3D view = static_cast<kit::HeadlessBackend&>(s.hg.kit().GetBackend()).lastView;
+        zv::BuildNamePlate(s.g(), "救援艇", 3, -1, 0);
+        EXPECT_NE(s.ship(3).namePlate, kit::kInvalid) << c.line;
+        EXPECT_EQ(State(s).fog, before.fog) << c.line;
+        EXPECT_FLOAT_EQ(State(s).fogStart, c.start) << c.line;
+        EXPECT_FLOAT_EQ(State(s).fogEnd, c.end) << c.line;
+        const kit::View3D after = static_cast<kit::HeadlessBackend&>(s.hg.kit().GetBackend()).lastView;
+        EXPECT_FLOAT_EQ(after.nearPlane, view.nearPlane) << c.line;
+        EXPECT_FLOAT_EQ(after.farPlane, view.farPlane) << c.line;
+    }
 }
 
 TEST(SeaLook, MusicCameraAndOpeningScene) {

@@ -27,7 +27,7 @@ constexpr int kQuitFrame = 3200;
 // The player drives, turns, fires its selected gun every 90 frames, switches to salvo fire half way
 // and fires on, then quits. Frames count from the battle's first frame.
 std::string DuelScript() {
-    std::string s = "1 mouse 400 300\n3 mouse 400 215\n";
+    std::string s = "1 mouse 400 300\n3 mouse 400 150\n";
     s += "1500 key LCONTROL down\n1501 key A down\n1503 key A up\n1504 key LCONTROL up\n";
     for (int f = 60; f < kQuitFrame - 10; f += 90)
         s += std::to_string(f) + " button left down\n" + std::to_string(f + 2) + " button left up\n";

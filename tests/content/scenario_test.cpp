@@ -52,13 +52,13 @@ protected:
 // still makes sense and paste the digest this test prints in its place. zvsim shows the same battle:
 //   zvsim 'Data\Sea\90_sim_skirmish.txt' --seed 20261215
 constexpr const char* kGolden =
-    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 1 scene Data\\ADV\\Sea\\Lost.txt | "
+    "result 1 frames 7261 ended 1 gauges 0.000 100.000 report 3 0 3 0 scene Data\\ADV\\Sea\\Lost.txt | "
     "0:0 alive 1 blocks 58 turrets 1 at 0,-30,-150000 | "
-    "1:0 alive 1 blocks 78 turrets 6 at 236,-30,6373 | "
-    "2:0 alive 1 blocks 107 turrets 4 at 500,-30,2561 | "
-    "3:1 alive 1 blocks 65 turrets 2 at -913,-31,-5139 | "
-    "4:1 alive 0 blocks 0 turrets 0 at -205,-30,-16 | "
-    "5:1 alive 1 blocks 73 turrets 4 at -477,-30,3224";
+    "1:0 alive 1 blocks 83 turrets 6 at 485,-30,5624 | "
+    "2:0 alive 1 blocks 104 turrets 4 at -248,-31,-2597 | "
+    "3:1 alive 1 blocks 67 turrets 3 at 1079,-30,-4721 | "
+    "4:1 alive 1 blocks 38 turrets 2 at 1493,-30,-4586 | "
+    "5:1 alive 1 blocks 75 turrets 4 at 466,-29,-1575";
 
 TEST_F(Scenario, TheSkirmishEndsTheSameWayEveryTime) {
     const std::string first = Fight();

@@ -26,7 +26,7 @@ std::string BattleScript(int first, bool forGame) {
     std::ostringstream s;
     auto at = [&](int frame) -> std::ostream& { return s << first + frame << ' '; };
     at(1) << "mouse 400 300\n";
-    at(3) << "mouse 400 215\n";
+    at(3) << "mouse 400 150\n";
     at(900) << "key LCONTROL down\n";
     at(901) << "key A down\n";
     at(903) << "key A up\n";

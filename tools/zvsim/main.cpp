@@ -33,7 +33,8 @@ constexpr int kUsage = 2;   // the command line was wrong
 constexpr long long kMaxFrames = 100000000;
 
 void Usage() {
-    std::cerr << "usage: zvsim SEAFILE [--data FOLDER] [--seed N] [--frames N] [--player-ai BEHAVIOUR,PARAM] [--input-script FILE]\n"
+    std::cerr << "usage: zvsim SEAFILE [--data FOLDER] [--seed N] [--frames N] [--player-ai hunt|BEHAVIOUR,PARAM]"
+                 " [--input-script FILE]\n"
                  "  SEAFILE    a sea file as a game path inside the game folder, e.g. 'Data\\Sea\\01_duel.txt'"
                  " ('/' works too)\n"
                  "  --data     the data folder whose block, cannon and item tables are used (default Data)\n"
@@ -41,8 +42,10 @@ void Usage() {
                  " battle\n"
                  "  --frames   stop after N frames at most, 1.." << kMaxFrames << " (default "
               << zv::SimDefaultFrames << ", an hour of battle)\n"
-                 "  --player-ai  the player's ship fights as a computer ship with this behaviour and range"
-                 " (e.g. -5,5000); without it the player's ship idles\n"
+                 "  --player-ai  hunt: the player's ship steers at the nearest enemy and fires at it as"
+                 " computer ships fire (the stand-in for a player when balancing); BEHAVIOUR,PARAM: it fights"
+                 " as a computer ship with this behaviour and range (e.g. -5,5000); without it the player's"
+                 " ship idles\n"
                  "  --input-script  play this input script into the player's keys and mouse, frames counted from"
                  " the battle's first frame; its quit event ends the battle\n";
 }
@@ -106,16 +109,21 @@ bool ReadArguments(const std::vector<std::string>& args, zv::SimOptions& o) {
                     return false;
                 }
                 o.maxFrames = static_cast<int>(n);
+            } else if (v == "hunt") {
+                o.playerHunt = true;
+                o.playerAi = false;
             } else {
                 const std::size_t comma = v.find(',');
                 if (comma == std::string::npos ||
                     !ReadInteger(v.substr(0, comma), -2147483647LL, 2147483647LL, n) ||
                     !ReadReal(v.substr(comma + 1), o.playerParam)) {
-                    std::cerr << "zvsim: --player-ai wants BEHAVIOUR,PARAM (a whole number and a range), not '" << v
-                              << "'\n";
+                    std::cerr << "zvsim: --player-ai wants hunt or BEHAVIOUR,PARAM (a whole number and a range),"
+                                 " not '"
+                              << v << "'\n";
                     return false;
                 }
                 o.playerAi = true;
+                o.playerHunt = false;
                 o.playerBehaviour = static_cast<int>(n);
             }
         } else if (a.rfind("--", 0) == 0) {

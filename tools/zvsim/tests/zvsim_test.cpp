@@ -96,6 +96,8 @@ TEST_F(Zvsim, BadCommandLinesAreRefusedWithAReason) {
         {{kDuel, "--player-ai", "99999999999,5"}, "--player-ai wants"},
         {{kDuel, "--input-script"}, "--input-script needs a value"},
         {{kDuel, "--input-script", ""}, "--input-script needs a file name"},
+        {{kDuel, "--player-ai", "Hunt"}, "--player-ai wants hunt or"},
+        {{kDuel, "--player-ai", "hunt,5"}, "--player-ai wants hunt or"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -183,7 +185,7 @@ TEST_F(Zvsim, TheSameSeedAndArgumentsGiveTheSameBattle) {
 // the script's frame, counted from the battle's first.
 TEST_F(Zvsim, AnInputScriptFiresThePlayersGunsAndItsQuitEndsTheBattle) {
     const std::string mission = "Data\\Sea\\91_sim_gunnery.txt";
-    std::string script = "1 mouse 400 300\n3 mouse 400 215\n";
+    std::string script = "1 mouse 400 300\n3 mouse 400 150\n";
     for (int f = 60; f < 590; f += 90) script += std::to_string(f) + " button left down\n" + std::to_string(f + 2) + " button left up\n";
     dir_.Write("fire.txt", script + "600 quit\n");
     dir_.Write("idle.txt", "600 quit\n");
@@ -196,6 +198,25 @@ TEST_F(Zvsim, AnInputScriptFiresThePlayersGunsAndItsQuitEndsTheBattle) {
     // Without a script the player idles: the same battle as the idle script's, up to its quit.
     const Json none = SimJson({mission, "--seed", "5", "--frames", "600"});
     EXPECT_EQ(none["digest"], idle["digest"]);
+}
+
+TEST_F(Zvsim, AHuntingPlayerFightsTheDuelToItsEnd) {
+    const std::vector<std::string> duel = {"Data\\Sea\\91_sim_duel.txt", "--seed", "2", "--frames", "72000"};
+    std::vector<std::string> hunt = duel;
+    hunt.insert(hunt.end(), {"--player-ai", "hunt"});
+    const Json hunted = SimJson(hunt);
+    EXPECT_NE(hunted["result"], 0);
+    EXPECT_LT(hunted["frames"].get<int>(), 72000);
+    // The last word counts: a record after "hunt" takes its place.
+    std::vector<std::string> record = hunt;
+    record.insert(record.end(), {"--player-ai", "-1,1"});
+    std::vector<std::string> recordOnly = duel;
+    recordOnly.insert(recordOnly.end(), {"--player-ai", "-1,1"});
+    auto without = [](Json j) {
+        j.erase("msPerFrame");
+        return j;
+    };
+    EXPECT_EQ(without(SimJson(record)), without(SimJson(recordOnly)));
 }
 
 }  // namespace
