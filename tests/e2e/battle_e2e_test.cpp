@@ -82,13 +82,15 @@ TEST(EndToEndBattle, GunfireShowsTheHudAShellInFlightAndADamageMessage) {
     EXPECT_GT(first.Count(330, 360, 420, 385, ReloadingAmber), 20) << "the gun reloads after the shot";
     EXPECT_GT(first.Count(0, 0, 800, 600, PlateNavy), 2000) << "name plates and HUD";
 
-    int withMessage = 0;
+    int withMessage = 0, atSea = 0;
     for (const std::string& path : later) {
         Shot shot(path);
         ASSERT_NE(shot.surface, nullptr) << path;
-        EXPECT_GT(shot.Count(0, 500, 300, 600, SeaLike), 300 * 100 / 2) << path << ": still at sea";
+        if (shot.Count(0, 500, 300, 600, SeaLike) > 300 * 100 / 2) ++atSea;
         if (shot.Count(20, 362, 240, 392, HeadingGold) > 30) ++withMessage;
     }
+    // Still at sea, but for the moments the kill camera rides one of the player's shells that will hit.
+    EXPECT_GE(atSea, static_cast<int>(later.size()) * 3 / 4) << "the battle goes on at sea";
     EXPECT_GE(withMessage, 1) << "a damage message in the balloon";
 }
 
