@@ -136,7 +136,7 @@ std::size_t FitBytes(std::string_view text, std::size_t capacity) {
 void CopyText(char* dest, std::size_t size, std::string_view text) {
     if (!dest || size == 0) return;
     const std::size_t n = FitBytes(text, size - 1);
-    std::memcpy(dest, text.data(), n);
+    if (n > 0) std::memcpy(dest, text.data(), n);  // an empty view may carry no data pointer at all
     dest[n] = '\0';
 }
 
