@@ -43,6 +43,7 @@ std::string FindJapaneseFont() {
     }
     if (fonts) FcFontSetDestroy(fonts);
     FcPatternDestroy(want);
+    FcFini();  // the font file is all we need: fontconfig's configuration goes with it
     return found;
 }
 

@@ -33,7 +33,10 @@ std::string AskFontconfig() {
     if (!FcInit()) return {};
     std::string found;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-    if (!pattern) return {};
+    if (!pattern) {
+        FcFini();
+        return {};
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -51,6 +54,7 @@ std::string AskFontconfig() {
         }
     }
     FcPatternDestroy(pattern);
+    FcFini();  // the font file is all we need: fontconfig's configuration goes with it
     return found;
 }
 
