@@ -39,5 +39,23 @@ set +e
 ctest --test-dir build --output-on-failure -j "$jobs" 2>&1 | tee build/ctest.log
 status=${PIPESTATUS[0]}
 set -e
-grep -E '^[0-9]+% tests passed' build/ctest.log | tail -n 1
+summary=$(grep -E '^[0-9]+% tests passed' build/ctest.log | tail -n 1)
+
+# The same unit and headless tests again, built with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, every fault fatal. The media are borrowed from the build above.
+# ZV_SANITIZE=0 skips this second pass for a quick local run.
+if [ "${ZV_SANITIZE:-1}" != 0 ]; then
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=ON -DZV_SDL=OFF -DZV_BENCH=OFF \
+        -DZV_MEDIA_FROM="$PWD/build/game"
+  cmake --build build-asan -j "$jobs"
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:check_initialization_order=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  set +e
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" 2>&1 | tee build-asan/ctest.log
+  asan_status=${PIPESTATUS[0]}
+  set -e
+  echo "== sanitizers: $(grep -E '^[0-9]+% tests passed' build-asan/ctest.log | tail -n 1)"
+  [ "$asan_status" -eq 0 ] || status=$asan_status
+fi
+echo "$summary"
 exit "$status"
