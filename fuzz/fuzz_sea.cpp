@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the sea loader as a sea file, in summary and in battle mode, on a headless
 // game with a tiny block table, an item table and two ship files, and checks the loaded records.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,7 @@ const char* const kBlocks =
 const char* const kItems = "Item,Anchor,a.png,9,d,0,l,0\r\nItem,Gold,g.png,2,d,500,l,0\r\n";
 
 struct World {
+    std::string folder;  // the scratch game folder the loader works in
     std::unique_ptr<kit::Kit> kit;
     std::unique_ptr<zv::Game> game;
 };
@@ -44,14 +47,34 @@ void WriteShip(zv::Game& g, const char* path, int firstType) {
     util::WriteFileAtomic(path, zv::FormatShipFile(*design, "", 0, "Data"));
 }
 
+// Runs in the scratch game folder and returns to the caller's working folder, so that corpus paths
+// given relative to it keep working between inputs.
+class InScratchFolder {
+public:
+    explicit InScratchFolder(const std::string& folder) : home_(open(".", O_RDONLY | O_DIRECTORY)) {
+        if (home_ < 0 || chdir(folder.c_str()) != 0) std::abort();
+    }
+    ~InScratchFolder() {
+        if (fchdir(home_) != 0) std::abort();
+        close(home_);
+    }
+    InScratchFolder(const InScratchFolder&) = delete;
+    InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+private:
+    int home_;
+};
+
 World& TheWorld() {
     static World* world = [] {
         char folder[] = "/tmp/zv-fuzz-sea-XXXXXX";
-        if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
+        if (!mkdtemp(folder)) std::abort();
+        InScratchFolder inside(folder);
         mkdir("Data", 0755);
         mkdir("Data/Ship", 0755);
         mkdir("Data/Sea", 0755);
         auto* w = new World;
+        w->folder = folder;
         w->kit = kit::MakeKit(kit::Backends::Headless);
         if (!w->kit || w->kit->Init(kit::StartOptions{}) != 0) std::abort();
         w->game = std::make_unique<zv::Game>(*w->kit);
@@ -59,6 +82,10 @@ World& TheWorld() {
         zv::ParseItemList(kItems, w->game->items, nullptr);
         WriteShip(*w->game, "Data\\Ship\\a.dat", 0);
         WriteShip(*w->game, "Data\\Ship\\b.dat", 2);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(TheWorld().folder, ignored);
+        });
         return w;
     }();
     return *world;
@@ -115,6 +142,7 @@ void CheckRecords(const zv::Game& g) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     World& w = TheWorld();
+    InScratchFolder inside(w.folder);
     zv::Game& g = *w.game;
     std::FILE* f = std::fopen("Data/Sea/f.txt", "wb");
     if (!f) std::abort();
