@@ -2,9 +2,13 @@
 #include "app/dialog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/game.h"
 #include "app/spine.h"
+#include "util/cp932.h"
 #include "util/text.h"
 
 namespace zv {
@@ -98,7 +102,23 @@ DialogLayout LayoutDialog(std::string_view text, int kind, int baseWidth, int ba
     return l;
 }
 
+namespace {
+
+// The automation hook ZV_MESSAGE_LOG: every message shown is appended to that file as a UTF-8 line.
+void LogShownMessage(std::string_view text) {
+    const char* path = std::getenv("ZV_MESSAGE_LOG");
+    if (!path || !*path) return;
+    if (std::FILE* log = std::fopen(path, "ab")) {
+        const std::string line = util::Cp932ToUtf8(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), log);
+        std::fclose(log);
+    }
+}
+
+}  // namespace
+
 int ShowMessage(Game& g, std::string_view text, int kind, int initialChoice, int chimeOnNo, int background) {
+    LogShownMessage(text);
     if (g.run.KitEnded || !g.kit.Initialised()) return -1;
     kind = kind == DialogYesNo ? DialogYesNo : DialogOk;
     const bool cursorWas = g.cursorVisible;

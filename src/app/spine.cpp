@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "app/build_config.h"
@@ -243,6 +244,17 @@ int Main(Game& g, std::string_view commandLine) {
     if (run.ModRejected && !run.EditorMode) {
         PlayChime(g);
         ShowMessage(g, "存在しないModの為|標準の設定を読込みます。");
+        RestoreCursor(g);
+    }
+    // Without its tables the game can build no ship: the player must know which file to mend.
+    for (const auto& [count, file] : {std::pair{g.tables.blocks.BlockDefCount, "BlockList.txt"},
+                                      std::pair{g.tables.cannons.CannonDefCount, "CannonList.txt"}}) {
+        if (count > 0) continue;
+        char text[256];
+        std::snprintf(text, sizeof text, "%s\\%sを読み込めません。|ファイルが壊れているか、|読めない状態です。|ゲームのフォルダを確認してください。",
+                      run.DataFolder, file);
+        PlayChime(g);
+        ShowMessage(g, text);
         RestoreCursor(g);
     }
     if (run.EditorMode) {
