@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "headless_game.h"
@@ -97,9 +102,16 @@ TEST(StartWindow, EditorModeGetsItsMoneyAndLevel) {
     EXPECT_EQ(h.g().run.SeaLevel, 9999);
 }
 
+// The two tables every game folder has; without them the start-up says so (tested on its own).
+void WriteTables(const zvtest::TempDir& dir, const std::string& folder = "Data") {
+    dir.Write(folder + "/BlockList.txt", "Block,Hull,0,h.mqo,10,100,5,0,0,0,0,hull,0,0\r\n");
+    dir.Write(folder + "/CannonList.txt", "Cannon,Gun,0,60,3,5,s.mqo,10,5,1,20,f.wav,h.wav,0,0,0\r\n");
+}
+
 TEST(Main, RunsUntilThePlayerQuitsAndSavesNothingItDoesNotHave) {
     // Logo, then the main loop; the window is closed and the quit question answered Yes.
     HeadlessGame h("200 quit\n" + Taps(260, 262, 5, "LEFT") + Taps(270, 272, 5, "RETURN"), false);
+    WriteTables(h.dir);
     h.dir.Write("Data/keep", "");
     try {
         zv::Main(h.g(), "");
@@ -116,6 +128,7 @@ TEST(Main, DecliningTheUpdateGoesOnWithoutTouchingTheMarker) {
     // X answers No to the update question; the next X presses skip the logo.
     HeadlessGame h(Taps(40, 120, 10, "X") + "300 quit\n" + Taps(360, 362, 5, "LEFT") + Taps(370, 372, 5, "RETURN"),
                    false);
+    WriteTables(h.dir);
     h.dir.Write("Data/update1", "");
     EXPECT_THROW(zv::Main(h.g(), ""), zvtest::ExitCalled);
     EXPECT_TRUE(h.dir.Exists("Data/update1"));
@@ -124,6 +137,7 @@ TEST(Main, DecliningTheUpdateGoesOnWithoutTouchingTheMarker) {
 
 TEST(Main, AcceptingTheUpdateWithoutTheSupportProgramSaysSoAndQuits) {
     HeadlessGame h(Taps(40, 400, 10, "RETURN"), false);
+    WriteTables(h.dir);
     h.dir.Write("zelvanek_patchA.zip", "");
     EXPECT_THROW(zv::Main(h.g(), ""), zvtest::ExitCalled);
     EXPECT_EQ(h.g().run.KitEnded, 1);
@@ -135,6 +149,7 @@ TEST(Main, RejectedModIsToldAndTheDefaultFolderUsed) {
     HeadlessGame h(Taps(40, 100, 10, "RETURN") + "300 quit\n" + Taps(360, 362, 5, "LEFT") +
                        Taps(370, 372, 5, "RETURN"),
                    false);
+    WriteTables(h.dir);
     h.dir.Write("Half/BlockList.txt", "x");
     EXPECT_THROW(zv::Main(h.g(), "Half"), zvtest::ExitCalled);
     EXPECT_STREQ(h.g().run.DataFolder, "Data");
@@ -143,6 +158,7 @@ TEST(Main, RejectedModIsToldAndTheDefaultFolderUsed) {
 
 TEST(Main, NoticeCopiesAlreadyShownAreRemoved) {
     HeadlessGame h("200 quit\n" + Taps(260, 262, 5, "LEFT") + Taps(270, 272, 5, "RETURN"), false);
+    WriteTables(h.dir);
     h.dir.Write(U8(u8"Data/ADV/装備説明.txt"), "new");
     h.dir.Write(U8(u8"Data/ADV/装備説明1.txt"), "old");
     h.dir.Write(U8(u8"Data/ADV/系統説明.txt"), "only");
@@ -171,6 +187,38 @@ TEST(MainLoop, RunsTheBattleOnSortie) {
     h.g().screens.battle = [&](zv::Game& g) { g.run.GameState = ++battles == 2 ? zv::Quit : zv::HarborEntry; };
     zv::RunMainLoop(h.g());
     EXPECT_EQ(battles, 2);
+}
+
+// A game folder whose tables are unreadable or hold no rows cannot build a ship: the player is told
+// which file, and the game goes on to its title.
+TEST(Main, TablesWithNoRowsAreTold) {
+    struct Case {
+        const char* blocks;   // nullptr: no file at all
+        const char* cannons;
+        bool blocksTold, cannonsTold;
+    };
+    const char* const blocks = "Block,Hull,0,h.mqo,10,100,5,0,0,0,0,hull,0,0\r\n";
+    const char* const cannons = "Cannon,Gun,0,60,3,5,s.mqo,10,5,1,20,f.wav,h.wav,0,0,0\r\n";
+    const Case cases[] = {
+        {nullptr, nullptr, true, true},
+        {"# nothing but a comment\r\n", cannons, true, false},
+        {blocks, "\x89\x50\x4e\x47 not a table", false, true},
+        {blocks, cannons, false, false},
+    };
+    for (const Case& c : cases) {
+        HeadlessGame h(Taps(40, 200, 10, "RETURN") + "300 quit\n" + Taps(360, 362, 5, "LEFT") + Taps(370, 372, 5, "RETURN"),
+                       false);
+        if (c.blocks) h.dir.Write("Data/BlockList.txt", c.blocks);
+        if (c.cannons) h.dir.Write("Data/CannonList.txt", c.cannons);
+        const std::string log = (h.dir.Path() / "shown.txt").string();
+        setenv("ZV_MESSAGE_LOG", log.c_str(), 1);
+        EXPECT_THROW(zv::Main(h.g(), ""), zvtest::ExitCalled);
+        unsetenv("ZV_MESSAGE_LOG");
+        std::ifstream in(log);
+        std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(shown.find(U8(u8"Data\\BlockList.txtを読み込めません")) != std::string::npos, c.blocksTold) << shown;
+        EXPECT_EQ(shown.find(U8(u8"Data\\CannonList.txtを読み込めません")) != std::string::npos, c.cannonsTold) << shown;
+    }
 }
 
 }  // namespace
