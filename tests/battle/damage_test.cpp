@@ -25,17 +25,13 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The enemy ship in slot 1: the blocks under test near the origin, a bridge and hulls far away.
-zv::BattleShip& Target(DamageGame& d, std::initializer_list<Block> near) {
+// An enemy ship of exactly these blocks in slot 1, beside the player's bridge in slot 0.
+zv::BattleShip& Enemy(DamageGame& d, const std::vector<Block>& blocks, const char* name = "") {
     d.Build(0, 0, {{5, 0, 0, kDBridge}});
-    std::vector<Block> all(near);
-    all.push_back({10, 0, 15, kDBridge});
-    all.push_back({12, 0, 15, kDHull});
-    all.push_back({14, 0, 15, kDHull});
     zv::ShipDesign& design = *d.g().ships.working;
     design = zv::ShipDesign{};
-    std::snprintf(design.name, sizeof design.name, "Ship1");
-    for (const Block& b : all) {
+    std::snprintf(design.name, sizeof design.name, "%s", name);
+    for (const Block& b : blocks) {
         design.cells[b.l][b.r][b.c].present = 1;
         design.cells[b.l][b.r][b.c].blockType = b.type;
     }
@@ -44,6 +40,15 @@ zv::BattleShip& Target(DamageGame& d, std::initializer_list<Block> near) {
     s.side = 1;
     s.initialBlocks = s.liveBlocks;
     return s;
+}
+
+// The enemy ship in slot 1: the blocks under test near the origin, a bridge and hulls far away.
+zv::BattleShip& Target(DamageGame& d, std::initializer_list<Block> near) {
+    std::vector<Block> all(near);
+    all.push_back({10, 0, 15, kDBridge});
+    all.push_back({12, 0, 15, kDHull});
+    all.push_back({14, 0, 15, kDHull});
+    return Enemy(d, all, "Ship1");
 }
 
 // Durability of a cell, or -1 once its block is gone.
@@ -178,16 +183,7 @@ TEST(DamageLoss, TheShipIsLostOnlyByItsRules) {
     for (const LossCase& k : cases) {
         SCOPED_TRACE(k.name);
         DamageGame d;
-        d.Build(0, 0, {{5, 0, 0, kDBridge}});
-        zv::ShipDesign& design = *d.g().ships.working;
-        design = zv::ShipDesign{};
-        for (const Block& b : k.blocks) {
-            design.cells[b.l][b.r][b.c].present = 1;
-            design.cells[b.l][b.r][b.c].blockType = b.type;
-        }
-        zv::BuildFromEditor(d.g(), 1, 0.0f);
-        d.ship(1).side = 1;
-        d.ship(1).initialBlocks = d.ship(1).liveBlocks;
+        Enemy(d, k.blocks);
         EXPECT_EQ(d.Destroy(1, k.hit.l, k.hit.r, k.hit.c, k.cause, k.quiet), 1);
         EXPECT_EQ(d.ship(1).weight <= 0.0f, k.lost);
         EXPECT_EQ(d.g().battle.Report.sunkB, k.lost && k.cause != 0 ? 1 : 0);
@@ -657,16 +653,7 @@ TEST(DamageBlock, ABlockWhoseNeighbourIsLostIsNoLongerEnclosed) {
                 for (int c = 1; c <= 4; ++c)
                     blocks.push_back({l, r, c, l == 2 && r == 2 && (c == 2 || c == 3) ? kDMagazine : kDHull});
         blocks.push_back({5, 0, 0, kDBridge});
-        zv::ShipDesign& design = *d.g().ships.working;
-        design = zv::ShipDesign{};
-        for (const Block& b : blocks) {
-            design.cells[b.l][b.r][b.c].present = 1;
-            design.cells[b.l][b.r][b.c].blockType = b.type;
-        }
-        zv::BuildFromEditor(d.g(), 1, 0.0f);
-        zv::BattleShip& s = d.ship(1);
-        s.side = 1;
-        s.initialBlocks = s.liveBlocks;
+        zv::BattleShip& s = Enemy(d, blocks);
         ASSERT_EQ(d.cell(1, 2, 2, 2).state, -1);
         ASSERT_EQ(d.cell(1, 2, 2, 3).state, -1);
         d.Destroy(1, k.lost.l, k.lost.r, k.lost.c);

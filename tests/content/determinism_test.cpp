@@ -48,6 +48,30 @@ struct Fought {
     int maxEffects = 0;
 };
 
+// A game on the headless kit with the fonts the battle draws with, released as the game releases it.
+struct SimGame {
+    std::unique_ptr<kit::Kit> kit = kit::MakeKit(kit::Backends::Headless);
+    std::unique_ptr<zv::Game> g;
+    SimGame() {
+        EXPECT_EQ(kit->Init(kit::StartOptions{}), 0);
+        g = std::make_unique<zv::Game>(*kit);
+        g->exitProcess = [](int) {};
+        g->fonts.MainFont = kit->MakeFont(20, 3);
+        g->fonts.MediumFont = kit->MakeFont(18, 3);
+        g->fonts.SmallFont = kit->MakeFont(14, 1);
+    }
+    ~SimGame() {
+        zv::ReleaseGunnery(*g);
+        zv::ReleaseShips(*g);
+        zv::ReleaseItems(*kit, g->items);
+        zv::ReleaseTables(*kit, g->tables);
+        g.reset();
+        kit->End();
+    }
+    SimGame(const SimGame&) = delete;
+    SimGame& operator=(const SimGame&) = delete;
+};
+
 class Determinism : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,13 +82,8 @@ protected:
 
     // One battle on a fresh headless game, shown the given way.
     Fought Fight(const Way& way) {
-        std::unique_ptr<kit::Kit> kit = kit::MakeKit(kit::Backends::Headless);
-        EXPECT_EQ(kit->Init(kit::StartOptions{}), 0);
-        auto g = std::make_unique<zv::Game>(*kit);
-        g->exitProcess = [](int) {};
-        g->fonts.MainFont = kit->MakeFont(20, 3);
-        g->fonts.MediumFont = kit->MakeFont(18, 3);
-        g->fonts.SmallFont = kit->MakeFont(14, 1);
+        SimGame sim;
+        zv::Game* g = sim.g.get();
         g->settings.KillCam = way.killCam;
         g->settings.Anime = way.anime;
         zv::SimOptions options;
@@ -85,12 +104,6 @@ protected:
             out.maxEffects = std::max(out.maxEffects, zv::LiveEffects(*g));
         }
         out.digest = zv::BattleDigest(*g);
-        zv::ReleaseGunnery(*g);
-        zv::ReleaseShips(*g);
-        zv::ReleaseItems(*kit, g->items);
-        zv::ReleaseTables(*kit, g->tables);
-        g.reset();
-        kit->End();
         return out;
     }
 
@@ -128,22 +141,12 @@ TEST_F(Determinism, TheSimulatorRunsTheSameBattle) {
     options.seed = kSeed;
     options.maxFrames = kQuitFrame + 100;
     options.inputScript = scriptPath_;
-    std::unique_ptr<kit::Kit> kit = kit::MakeKit(kit::Backends::Headless);
-    ASSERT_EQ(kit->Init(kit::StartOptions{}), 0);
-    auto g = std::make_unique<zv::Game>(*kit);
-    g->exitProcess = [](int) {};
-    g->fonts.MainFont = kit->MakeFont(20, 3);
-    g->fonts.MediumFont = kit->MakeFont(18, 3);
-    g->fonts.SmallFont = kit->MakeFont(14, 1);
-    ASSERT_EQ(zv::LoadSimTables(*g, "Data"), 0);
     zv::SimResult result;
-    ASSERT_EQ(zv::RunSimulation(*g, options, result), 0);
-    zv::ReleaseGunnery(*g);
-    zv::ReleaseShips(*g);
-    zv::ReleaseItems(*kit, g->items);
-    zv::ReleaseTables(*kit, g->tables);
-    g.reset();
-    kit->End();
+    {
+        SimGame sim;
+        ASSERT_EQ(zv::LoadSimTables(*sim.g, "Data"), 0);
+        ASSERT_EQ(zv::RunSimulation(*sim.g, options, result), 0);
+    }
     EXPECT_EQ(result.digest, Fight({"drawn one frame in three", 3, 1, 1}).digest);
 }
 
