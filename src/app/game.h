@@ -13,6 +13,7 @@
 #include "battle/battle_state.h"
 #include "battle/effects.h"
 #include "battle/gunnery.h"
+#include "campaign/campaign_state.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
 #include "data/tables.h"
@@ -100,6 +101,7 @@ struct Game {
     Tables tables;  // block types and cannons
     ShipSlots ships;  // the 41 ship slots (slot 0 is the player's), the editor's design and its backup
     MissionState mission;  // the loaded sea: summary, drops, battle settings, computer-ship records
+    CampaignState campaign;  // progress kept in the save game beside Funds and SeaLevel
     Items items;           // the item table, the warehouse and the carried items
     BattleState battle;    // the running battle's values
     Gunnery gunnery;       // the shells in flight, the next shot's dispersion, the player's aim
