@@ -191,7 +191,8 @@ TEST(SaveGame, FileLaysOutTheRecordFieldByField) {
     EXPECT_NE(after.find("\r\nAddModelNum:20\r\n-100,-99,-98,-97,-96,-95,-94,-93,-92,-91,\r\n"), std::string::npos);
     EXPECT_NE(after.find("\r\nUseBless:1\r\n1.500000\r\n-2.250000\r\n"), std::string::npos);
     EXPECT_NE(after.find("\r\nItemBank:30\r\n0,1,品物0\r\n"), std::string::npos);
-    EXPECT_EQ(after.substr(after.size() - 18), "\r\n4,2,携行4\r\n");
+    const std::string last = "\r\n4,2,携行4\r\n";
+    EXPECT_EQ(after.substr(after.size() - last.size()), last);
 }
 
 TEST(SaveGame, PendingGrantIsNotSavedAndOnlyTheMarkerGrants) {
@@ -244,7 +245,7 @@ TEST(SaveGame, ToleratedOddities) {
 }
 
 TEST(SaveGame, TamperedSaveIsMovedAsideAndTheGameStartsAnew) {
-    for (const std::size_t at : {std::size_t{3}, std::size_t{40}, std::size_t{4095}}) {
+    for (const std::size_t at : {std::size_t{3}, std::size_t{40}, std::size_t{1300}, std::size_t{3000}}) {
         ShipGame writer;
         MakeDataFolder(writer);
         FillProgress(writer.g());
@@ -278,8 +279,8 @@ TEST(SaveGame, ChangeBeyondTheDigestedBytesIsNotNoticed) {
     ShipGame writer;
     MakeDataFolder(writer);
     for (auto& st : writer.g().items.carried) std::memset(st.name, 'n', 63), st.count = 1;
-    writer.g().tables.blocks.defs.resize(200);
-    writer.g().tables.blocks.BlockDefCount = 190;  // a long block list pushes the items past 4096 bytes
+    writer.g().tables.blocks.defs.resize(600);
+    writer.g().tables.blocks.BlockDefCount = 500;  // a long block list pushes the items past 4096 bytes
     ASSERT_EQ(zv::WriteSave(writer.g(), zv::SaveGamePath, false), zv::SaveOk);
     std::string bytes = writer.hg.dir.Read("Data/SaveGame.dat");
     ASSERT_GT(bytes.size(), 4200u);
