@@ -434,7 +434,7 @@ int WriteSave(Game& g, std::string_view path, bool modSave, const SaveWriteSteps
     return SaveOk;
 }
 
-SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool keepFiles) {
+SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool inspect) {
     SaveReadResult result;
     std::string readPath(path);
     if (!modSave && g.settings.SaveDigestPresent) {
@@ -443,14 +443,14 @@ SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool keepF
         const bool haveMain = util::FileExists(path);
         if (haveMain && FileDigestText(path) == want) {
             result.digest = 1;
-            if (!keepFiles && util::FileExists(temp)) util::RemoveFile(temp);  // a write that stopped early
+            if (!inspect && util::FileExists(temp)) util::RemoveFile(temp);  // a write that stopped early
         } else if (util::FileExists(temp) && FileDigestText(temp) == want) {
             // The write stopped after the settings took the new digest: finish it.
             result.digest = 1;
-            if (keepFiles || !util::RenameFile(temp, path)) readPath = temp;
+            if (inspect || !util::RenameFile(temp, path)) readPath = temp;
         } else if (haveMain) {
             result.digest = -1;
-            if (!keepFiles) util::RenameFile(path, SaveDamagedPath(path));
+            if (!inspect) util::RenameFile(path, SaveDamagedPath(path));
             result.code = SaveDamaged;
             return result;
         } else {
@@ -474,7 +474,7 @@ SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool keepF
     if (modSave) return result;
 
     CampaignState& c = g.campaign;
-    if (c.ShipPath[0] && util::IsSafeGamePath(c.ShipPath) && util::FileExists(c.ShipPath)) {
+    if (!inspect && c.ShipPath[0] && util::IsSafeGamePath(c.ShipPath) && util::FileExists(c.ShipPath)) {
         const int code = ReadShipFile(g, nullptr, 0, c.ShipPath, 1, 0, 0, 0);
         if (code != ShipBadHeader && code != ShipBadHeaderAgain) g.run.GameState = HarborEntry;
     }

@@ -85,12 +85,12 @@ int WriteSave(Game& g, std::string_view path, bool modSave, const SaveWriteSteps
 // the settings' digest (when there is one); a save stopped between its write steps is completed.
 // On a mismatch the file is moved aside to SaveDamagedPath and SaveDamaged returned. For the main
 // save the ship at ShipPath is then read into the player's slot and the slot in use worked out.
-// `keepFiles` reads only: nothing is moved, renamed or deleted (the inspector).
+// `inspect` reads only the file: nothing is moved, renamed or deleted and no ship is read.
 struct SaveReadResult {
     int code = SaveOk;
     int digest = 0;  // 1 checked and matching, -1 mismatch, 0 not checked
 };
-SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool keepFiles = false);
+SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool inspect = false);
 
 // The start-up's form: ReadSave, and on a mismatch the player is told a new save is started.
 int LoadSave(Game& g, std::string_view path, bool modSave);

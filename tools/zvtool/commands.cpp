@@ -4,6 +4,7 @@
 #include "command.h"
 #include "build_ship_command.h"
 #include "model_command.h"
+#include "save_command.h"
 #include "sea_command.h"
 #include "ship_command.h"
 #include "tables_command.h"
@@ -26,6 +27,7 @@ const std::vector<Command>& Commands() {
         {"tables", "", "read the block and cannon tables of the data folder and print them as JSON", RunTables},
         {"ship", "FILE [--mark TEXT]", "read a ship file with the data folder's tables and print the ship, its figures and its sortie check as JSON", RunShip},
         {"sea", "FILE --summary | --battle [--cells]", "read a sea file and print its mission summary and drops, or its battle setup, as JSON", RunSea},
+        {"save", "[FILE] [--mod]", "read a save game (Data\\SaveGame.dat unless named) with the game folder's tables and settings and print it as JSON; nothing is moved or deleted", RunSave},
         {"build-ship", "BLUEPRINT OUT", "turn a text blueprint into a ship file with the data folder's block table", RunBuildShip},
     };
     return commands;
