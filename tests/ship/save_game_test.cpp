@@ -125,13 +125,15 @@ void ExpectProgress(const zv::Game& g) {
     EXPECT_EQ(g.tables.blocks.Find(zvtest::kGlass)->GrantState, 2);
 }
 
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 void MakeDataFolder(ShipGame& sg) { sg.hg.dir.Write("Data/keep", ""); }
 
 // A later run of the game: a fresh game whose folder holds what the earlier run left on disk.
 // (Each game works in a folder of its own; the earlier one must outlive it.)
 class NextRun : public ShipGame {
 public:
-    explicit NextRun(const zvtest::TempDir& earlier) {
+    explicit NextRun(const zvtest::TempDir& earlier, const std::string& script = "") : ShipGame(script) {
         for (const char* folder : {"Data", "Mod"}) {
             const auto from = earlier.Path() / folder;
             if (std::filesystem::exists(from))
@@ -273,6 +275,28 @@ TEST(SaveGame, TamperedSaveIsMovedAsideAndTheGameStartsAnew) {
         EXPECT_EQ(zv::ReadSave(again.g(), zv::SaveGamePath, false).code, zv::SaveOk);
         EXPECT_EQ(again.g().run.Funds, 10);
     }
+}
+
+TEST(SaveGame, StartUpLoadTellsThePlayerOfATamperedSave) {
+    ShipGame writer;
+    MakeDataFolder(writer);
+    writer.g().run.Funds = 900;
+    ASSERT_EQ(zv::WriteSave(writer.g(), zv::SaveGamePath, false), zv::SaveOk);
+    std::string bytes = writer.hg.dir.Read("Data/SaveGame.dat");
+    bytes[bytes.find('\n') + 1] = 'X';  // the money
+    writer.hg.dir.Write("Data/SaveGame.dat", bytes);
+
+    NextRun reader(writer.hg.dir, "50 key RETURN down\n");
+    const std::string log = (reader.hg.dir.Path() / "messages.txt").string();
+    setenv("ZV_MESSAGE_LOG", log.c_str(), 1);
+    zv::ReadSettings(reader.g().settings, nullptr);
+    const int code = zv::LoadSave(reader.g(), zv::SaveGamePath, false);
+    unsetenv("ZV_MESSAGE_LOG");
+    EXPECT_EQ(code, zv::SaveDamaged);
+    EXPECT_EQ(reader.g().run.Funds, 0);
+    EXPECT_EQ(reader.hg.dir.Read("messages.txt"),
+              U8(u8"保存データの改竄(破損)を検出しました。|保存データを新規に作成します。\n"));
+    EXPECT_TRUE(reader.hg.dir.Exists("Data/SaveGame.dat.damaged"));
 }
 
 TEST(SaveGame, ChangeBeyondTheDigestedBytesIsNotNoticed) {
