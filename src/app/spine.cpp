@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "kit/net.h"
 #include "kit/platform.h"
 #include "ship/assembly.h"
+#include "ship/save_game.h"
 #include "util/cp932.h"
 #include "util/digest.h"
 #include "util/path.h"
@@ -72,6 +74,16 @@ void LoadAllData(Game& g) {
     LoadMediaCatalogue(g);
     LoadInterfaceAssets(g);
     ApplyRealTime(g);
+    if (!g.run.EditorMode) {
+        LoadSave(g, SaveGamePath, false);
+        if (std::strcmp(g.run.DataFolder, "Data") != 0) LoadSave(g, util::JoinPath(g.run.DataFolder, "SaveGame.dat"), true);
+    }
+}
+
+// The quit routine and the shutdown keep the progress of a game that has a save (the first one is
+// written by the starting-ship choice).
+void WriteSaveOnQuit(Game& g) {
+    if (!g.run.EditorMode && util::FileExists(SaveGamePath)) WriteSave(g, SaveGamePath, false);
 }
 
 // What both the orderly shutdown and the quit routine release before the kit ends.
@@ -306,6 +318,7 @@ void RunMainLoop(Game& g) {
 
 int Shutdown(Game& g) {
     if (g.run.KitEnded) return 0;
+    WriteSaveOnQuit(g);
     ReleaseAll(g);
     g.run.KitEnded = 1;
     g.kit.End();
@@ -332,6 +345,7 @@ void QuitGame(Game& g, int force, std::string_view supportArguments) {
         if (!supportArguments.empty() && !util::FileExists(build::SupportProgram)) {
             ShowMessage(g, "ゼルヴァ改_支援が見つかりません。|更新は行われません。");
         }
+        WriteSaveOnQuit(g);
         ReleaseAll(g);
         g.run.KitEnded = 1;
         g.kit.End();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/game.h"
+#include "ship/save_game.h"
+#include "util/digest.h"
 #include "headless_game.h"
 #include "support/script.h"
 
@@ -122,6 +124,32 @@ TEST(Main, RunsUntilThePlayerQuitsAndSavesNothingItDoesNotHave) {
     EXPECT_EQ(h.g().run.KitEnded, 1);
     EXPECT_STREQ(h.g().run.MissionName, "TestMisson");
     EXPECT_FALSE(h.dir.Exists("Data/SaveGame.dat"));
+}
+
+TEST(Main, LoadsTheSaveAtStartAndWritesItBackAtQuit) {
+    HeadlessGame h("200 quit\n" + Taps(260, 262, 5, "LEFT") + Taps(270, 272, 5, "RETURN"), false);
+    WriteTables(h.dir);
+    zv::SaveState saved;
+    saved.Funds = 4321;
+    saved.SeaLevel = 6;
+    zv::SaveBlockMark hull;
+    std::strcpy(hull.Name, "Hull");
+    hull.Unlocked = 1;
+    saved.blocks = {hull};
+    h.dir.Write("Data/SaveGame.dat", zv::FormatSave(saved, false, zv::VersionNumber));
+    EXPECT_THROW(zv::Main(h.g(), ""), zvtest::ExitCalled);
+    EXPECT_EQ(h.g().run.Funds, 4321);
+    EXPECT_EQ(h.g().run.SeaLevel, 6);
+    // Written again at quit, with its digest in the settings.
+    const std::string bytes = h.dir.Read("Data/SaveGame.dat");
+    zv::SaveState back;
+    back.blocks = {zv::SaveBlockMark{}};
+    std::strcpy(back.blocks[0].Name, "Hull");
+    ASSERT_EQ(zv::ParseSave(bytes, false, back), zv::SaveOk);
+    EXPECT_EQ(back.Funds, 4321);
+    EXPECT_EQ(back.blocks[0].Unlocked, 1);
+    EXPECT_NE(h.dir.Read("Data/Data.txt").find("GSum:" + util::Md5Hex(bytes.data(), bytes.size()) + "\r\n"),
+              std::string::npos);
 }
 
 TEST(Main, DecliningTheUpdateGoesOnWithoutTouchingTheMarker) {
