@@ -469,6 +469,7 @@ SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool inspe
     }
     SaveState s = CaptureSave(g);
     result.code = ParseSave(bytes, modSave, s);
+    result.cVer = s.cVer;
     if (result.code != SaveOk) return result;
     ApplySave(s, g);  // a mod save has no record: those values were left as the game held them
     if (modSave) return result;

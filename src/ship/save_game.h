@@ -89,6 +89,7 @@ int WriteSave(Game& g, std::string_view path, bool modSave, const SaveWriteSteps
 struct SaveReadResult {
     int code = SaveOk;
     int digest = 0;  // 1 checked and matching, -1 mismatch, 0 not checked
+    int cVer = 0;    // the version the save was written with, once its first line was read
 };
 SaveReadResult ReadSave(Game& g, std::string_view path, bool modSave, bool inspect = false);
 

@@ -44,7 +44,7 @@ const char* DigestWord(int digest) { return digest > 0 ? "ok" : digest < 0 ? "mi
 
 Json Report(const zv::Game& g, const zv::SaveReadResult& r, bool modSave) {
     const zv::CampaignState& c = g.campaign;
-    Json j = {{"read", r.code}, {"digest", DigestWord(r.digest)}};
+    Json j = {{"read", r.code}, {"digest", DigestWord(r.digest)}, {"cVer", r.cVer}};
     if (!modSave) {
         const zv::ReportCounts& rep = g.battle.Report;
         j["Funds"] = g.run.Funds;

@@ -57,6 +57,7 @@ TEST_F(ZvtoolSave, ReportsTheMainSaveWithItsDigestChecked) {
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["read"], 0);
     EXPECT_EQ(j["digest"], "ok");
+    EXPECT_EQ(j["cVer"], zv::VersionNumber);
     EXPECT_EQ(j["Funds"], 1500);
     EXPECT_EQ(j["PendingLevel"], 4);
     EXPECT_EQ(j["Report"], nlohmann::json::parse("[0,0,0,4]"));
