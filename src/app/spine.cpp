@@ -262,7 +262,7 @@ int Main(Game& g, std::string_view commandLine) {
     for (const auto& [count, file] : {std::pair{g.tables.blocks.BlockDefCount, "BlockList.txt"},
                                       std::pair{g.tables.cannons.CannonDefCount, "CannonList.txt"}}) {
         if (count > 0) continue;
-        char text[256];
+        char text[512];  // room for the longest data folder name
         std::snprintf(text, sizeof text, "%s\\%sを読み込めません。|ファイルが壊れているか、|読めない状態です。|ゲームのフォルダを確認してください。",
                       run.DataFolder, file);
         PlayChime(g);
