@@ -16,6 +16,7 @@
 #include "campaign/campaign_state.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
+#include "campaign/quests.h"
 #include "data/tables.h"
 #include "ship/battle_ship.h"
 
@@ -103,6 +104,7 @@ struct Game {
     MissionState mission;  // the loaded sea: summary, drops, battle settings, computer-ship records
     CampaignState campaign;  // progress kept in the save game beside Funds and SeaLevel
     Items items;           // the item table, the warehouse and the carried items
+    Quests quests;         // the schedule as the last quest operation left "Data\qustsav.dat"
     BattleState battle;    // the running battle's values
     Gunnery gunnery;       // the shells in flight, the next shot's dispersion, the player's aim
     Effects effects;       // splashes, explosions, smoke and wake rings; the smoke emitters

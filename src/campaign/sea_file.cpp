@@ -50,6 +50,14 @@ void CopyArg(char* dest, std::size_t size, const char* arg) {
     util::CopyText(dest, size, text);
 }
 
+double HeaderNumber(const std::string& header) {
+    util::Tokenizer tok;
+    if (!tok.Next(header.c_str(), ",\r\n")) return 0.0;
+    if (!tok.Next(nullptr, ",\r\n")) return 0.0;
+    const double n = util::ParseNumber(tok.Next(nullptr, ",\r\n"));
+    return std::isfinite(n) ? n : 0.0;
+}
+
 }  // namespace sea
 
 namespace {
@@ -154,15 +162,6 @@ void ResetForLoad(Game& g, bool summary) {
     }
 }
 
-// Step B: the header's number (0 without a second field), which also switches on the unscrambling.
-double HeaderNumber(const std::string& header) {
-    util::Tokenizer tok;
-    if (!tok.Next(header.c_str(), ",\r\n")) return 0.0;
-    if (!tok.Next(nullptr, ",\r\n")) return 0.0;
-    const double n = util::ParseNumber(tok.Next(nullptr, ",\r\n"));
-    return std::isfinite(n) ? n : 0.0;
-}
-
 // Step G, after the file is closed.
 void FinishLoad(Game& g, const sea::Load& load) {
     MissionSetup& s = g.mission.setup;
@@ -207,8 +206,8 @@ void LoadSea(Game& g, std::string_view path, int summaryOnly, int ignoreDrops) {
 
     std::string line;
     double n = 0.0;
-    if (reader.Next(line)) n = HeaderNumber(line);
-    const bool scrambled = n >= 200.0;
+    if (reader.Next(line)) n = sea::HeaderNumber(line);
+    const bool scrambled = n >= sea::ScrambledHeader;
     g.mission.placement.sinkShare = n;
 
     int keyPosition = 0;

@@ -38,6 +38,10 @@ private:
     util::Tokenizer tok_;
 };
 
+// Step B: the header's number (0 without a second field); 200 or more means a scrambled file.
+double HeaderNumber(const std::string& header);
+constexpr double ScrambledHeader = 200.0;
+
 // The first argument of a line ("" when there is none).
 std::string FirstArg(const std::string& line);
 
