@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "battle/battle.h"
+#include "campaign/clear_count.h"
 #include "util/cp932.h"
 #include "util/files.h"
 #include "util/path.h"
@@ -31,6 +32,20 @@ void RemoveClearedPath(const char* path) {
         util::DeleteTree(path);
     } else if (util::FileExists(path)) {
         util::RemoveFile(path);
+    }
+}
+
+// A won battle's progress: the campaign level, the mission's delete-on-clear path and its clear
+// count, which is written back into the mission file.
+void RecordWin(Game& g) {
+    MissionInfo& info = g.mission.info;
+    if (info.nextSeaLevel >= g.run.SeaLevel) g.run.SeaLevel = info.nextSeaLevel;
+    RemoveClearedPath(info.cdelList);
+    if (info.clearFlag == -1 || !info.path[0] || !util::IsSafeGamePath(info.path)) return;
+    if (SetClearCount(info.path, info.clearFlag + 1, 0) == 1) {
+        info.clearFlag += 1;
+    } else {
+        std::fprintf(stderr, "battle: the clear count of %s was not written\n", util::Cp932ToUtf8(info.path).c_str());
     }
 }
 
@@ -161,8 +176,7 @@ void EndMission(Game& g, int success) {
     }
     b.Result = 2;
     b.ResultImage = g.kit.LoadImage("Media\\Img\\Menu\\任務完了.png");
-    if (g.mission.info.nextSeaLevel > g.run.SeaLevel) g.run.SeaLevel = g.mission.info.nextSeaLevel;
-    RemoveClearedPath(g.mission.info.cdelList);
+    if (g.mission.recordsProgress) RecordWin(g);
 }
 
 }  // namespace zv

@@ -154,6 +154,7 @@ int StartSimulation(Game& g, const SimOptions& options) {
         return SimNoPlayerShip;
     }
     util::CopyText(g.mission.info.path, path);
+    g.mission.recordsProgress = 0;  // a balancing run wins nothing for the campaign
     ApplyMissionFog(g);
     // After the load: a network mission seeds its own numbers, but here the seed decides everything.
     g.battle.rng.Seed(options.seed);

@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "app/media_catalogue.h"
 #include "battle/battle.h"
+#include "campaign/clear_count.h"
 #include "campaign/sea_file.h"
 #include "ship/assembly.h"
 #include "ship/ship_file.h"
@@ -58,6 +59,8 @@ int StartMissionFromEnvironment(Game& g, std::string_view path) {
         return -1;
     }
     util::CopyText(g.mission.info.path, path);
+    // A battle load does not read the clear count: take it as the mission list would have.
+    g.mission.info.clearFlag = SummaryClearCount(path);
     ApplyMissionFog(g);
     BeginSortie(g);
     PlayInterfaceSound(g, g.media.battleSound);

@@ -164,6 +164,9 @@ struct MissionState {
     int ShipCount = 0;
     ShipPlacement placement;
     QuickItem quickItems[2];
+    // 1: a won battle advances the campaign (level, delete-on-clear path, clear count); the
+    // simulator clears it so that balancing runs leave the game folder as they found it.
+    int recordsProgress = 1;
     // Each placed ship as it stood when placed (restored by items).
     std::unique_ptr<BattleShip[]> initial;
 };

@@ -372,3 +372,69 @@ TEST(Messages, ReplaceableMessagesGiveWayToEqualOnes) {
 }
 
 }  // namespace
+
+// What a won battle leaves behind for the campaign, and that a lost one leaves nothing: the level,
+// the mission's delete-on-clear path and its clear count in the mission file.
+TEST(OutcomeProgress, AWinAdvancesTheCampaignAndALossChangesNothing) {
+    struct Case {
+        const char* what;
+        int success;
+        int level, next;        // SeaLevel before, the mission's next level
+        const char* clearLine;  // the mission file's clear-count line ("" for none)
+        int clearFlag;          // the count the sortie took from the mission list
+        const char* cdel;
+        int levelAfter;
+        const char* fileAfter;  // the mission file's lines after the header
+        int clearFlagAfter;
+        bool cdelGone;
+    } cases[] = {
+        {"won", 1, 2, 5, "@ClerFlag,3", 3, "Data\\Old\\x.txt", 5, "@Title,T\r\n@ClerFlag,4\r\n", 4, true},
+        {"lost", 0, 2, 5, "@ClerFlag,3", 3, "Data\\Old\\x.txt", 2, "@Title,T\r\n@ClerFlag,3\r\n", 3, false},
+        {"won at a lower next level", 1, 7, 5, "@ClerFlag,0", 0, "", 7, "@Title,T\r\n@ClerFlag,1\r\n", 1, false},
+        {"won, not counted", 1, 2, 2, "@ClerFlag,-1", -1, "", 2, "@Title,T\r\n@ClerFlag,-1\r\n", -1, false},
+        {"won, no line yet", 1, 0, 1, "", 0, "Data\\Old", 1, "@Title,T\r\n@ClerFlag,1\r\n", 1, true},
+        {"won, an unsafe delete path", 1, 0, 1, "", 0, "Data\\..\\Data\\Old\\x.txt", 1,
+         "@Title,T\r\n@ClerFlag,1\r\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessGame game;
+        zv::Game& g = game.g();
+        std::string file = "zvSea\r\n@Title,T\r\n";
+        if (c.clearLine[0]) file += std::string(c.clearLine) + "\r\n";
+        game.dir.Write("Data/Sea/m.txt", file);
+        game.dir.Write("Data/Old/x.txt", "old");
+        g.ships[0].weight = 10.0f;
+        g.run.GameState = zv::Sortie;
+        g.run.SeaLevel = c.level;
+        g.mission.info.nextSeaLevel = c.next;
+        g.mission.info.clearFlag = c.clearFlag;
+        util::CopyText(g.mission.info.path, "Data\\Sea\\m.txt");
+        util::CopyText(g.mission.info.cdelList, c.cdel);
+
+        zv::EndMission(g, c.success);
+        EXPECT_EQ(g.battle.Result, c.success ? 2 : 1);
+        EXPECT_EQ(g.run.SeaLevel, c.levelAfter);
+        EXPECT_EQ(game.dir.Read("Data/Sea/m.txt"), "zvSea\r\n" + std::string(c.fileAfter));
+        EXPECT_EQ(g.mission.info.clearFlag, c.clearFlagAfter);
+        EXPECT_EQ(game.dir.Exists("Data/Old/x.txt"), !c.cdelGone);
+    }
+}
+
+TEST(OutcomeProgress, ABattleThatRecordsNoProgressLeavesTheGameFolderAlone) {
+    HeadlessGame game;
+    zv::Game& g = game.g();
+    game.dir.Write("Data/Sea/m.txt", "zvSea\r\n");
+    game.dir.Write("Data/Old/x.txt", "old");
+    g.ships[0].weight = 10.0f;
+    g.run.GameState = zv::Sortie;
+    g.mission.info.nextSeaLevel = 4;
+    util::CopyText(g.mission.info.path, "Data\\Sea\\m.txt");
+    util::CopyText(g.mission.info.cdelList, "Data\\Old\\x.txt");
+    g.mission.recordsProgress = 0;  // as the simulator runs its battles
+    zv::EndMission(g, 1);
+    EXPECT_EQ(g.battle.Result, 2);
+    EXPECT_EQ(g.run.SeaLevel, 0);
+    EXPECT_EQ(game.dir.Read("Data/Sea/m.txt"), "zvSea\r\n");
+    EXPECT_TRUE(game.dir.Exists("Data/Old/x.txt"));
+}
