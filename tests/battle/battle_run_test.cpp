@@ -126,4 +126,35 @@ TEST(BattleRun, AShipFileOrAPathOutsideTheGameIsNoMission) {
     }
 }
 
+// A whole battle through ZV_START_MISSION's door, decided by its time limit: a win counts in the
+// mission file as the mission list would have counted it, a loss leaves the file as it was.
+TEST(BattleRun, ATimeLimitWinCountsInTheMissionFileAndALossDoesNot) {
+    struct Case {
+        const char* clearLine;  // "" for none
+        int points;
+        const char* after;      // the clear line afterwards
+    } cases[] = {
+        {"@ClerFlag,2", 100, "@ClerFlag,3"},
+        {"", 100, "@ClerFlag,1"},
+        {"@ClerFlag,-1", 100, "@ClerFlag,-1"},  // not counted: a battle load alone must not make it count
+        {"@ClerFlag,2", -100, "@ClerFlag,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clearLine) + " " + std::to_string(c.points));
+        SeaGame sea;
+        zv::Game& g = sea.g();
+        std::vector<std::string> lines = {"@SeaSetTimeLimit,1," + std::to_string(c.points) + ",Data\\Adv\\end.txt"};
+        for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
+        if (c.clearLine[0]) lines.push_back(c.clearLine);
+        sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + Lines(lines));
+        ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+        zv::EnterBattle(g);
+        for (int frame = 0; frame < 90 && g.run.GameState == zv::Sortie; ++frame) zv::StepWorld(g);
+        EXPECT_EQ(g.battle.Result, c.points > 0 ? 2 : 1);
+        const std::string file = sea.hg.dir.Read("Data/Sea/t.txt");
+        EXPECT_NE(file.find(std::string(c.after) + "\r\n"), std::string::npos) << file;
+        EXPECT_EQ(file.find("@ClerFlag"), file.rfind("@ClerFlag")) << "one clear line: " << file;
+    }
+}
+
 }  // namespace

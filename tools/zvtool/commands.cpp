@@ -5,6 +5,7 @@
 #include "build_ship_command.h"
 #include "model_command.h"
 #include "save_command.h"
+#include "quests_command.h"
 #include "sea_command.h"
 #include "ship_command.h"
 #include "tables_command.h"
@@ -29,6 +30,7 @@ const std::vector<Command>& Commands() {
         {"sea", "FILE --summary | --battle [--cells]", "read a sea file and print its mission summary and drops, or its battle setup, as JSON", RunSea},
         {"save", "[FILE] [--mod]", "read a save game (Data\\SaveGame.dat unless named) with the game folder's tables and settings and print it as JSON; nothing is moved or deleted", RunSave},
         {"build-ship", "BLUEPRINT OUT", "turn a text blueprint into a ship file with the data folder's block table", RunBuildShip},
+        {"quests", "[FILE]", "read a quest file (default Data\\qustsav.dat) and print its quests as JSON", RunQuests},
     };
     return commands;
 }
