@@ -10,6 +10,7 @@
 #include "campaign/sea_loader.h"
 #include "ship/scramble.h"
 #include "util/cp932.h"
+#include "util/files.h"
 #include "util/path.h"
 #include "util/text.h"
 
@@ -132,6 +133,13 @@ int SummaryClearCount(std::string_view missionPath) {
     SeaPieces file;
     if (!ReadPieces(missionPath, file)) return -1;
     return file.clearPiece < 0 ? 0 : file.clearValue;
+}
+
+int ResetClearCounts(std::string_view seaFolder) {
+    int done = 0;
+    const int count = util::CountSeaFiles(seaFolder);
+    for (int i = 0; i < count; ++i) done += SetClearCount(util::NthSeaFile(seaFolder, i), 0, 1);
+    return done;
 }
 
 }  // namespace zv

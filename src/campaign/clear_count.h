@@ -23,4 +23,8 @@ int GetClearCount(std::string_view missionPath);
 // without any "@ClerFlag" line.
 int SummaryClearCount(std::string_view missionPath);
 
+// A new game: every sea file below `seaFolder` gets count 0, keeping -1 ("Data\Sea" for the game).
+// The number of files rewritten.
+int ResetClearCounts(std::string_view seaFolder);
+
 }  // namespace zv

@@ -8,6 +8,7 @@
 #include "app/screen.h"
 #include "battle/battle.h"
 #include "battle/battle_draw.h"
+#include "battle/simulate.h"
 #include "campaign/sea_fixture.h"
 
 namespace {
@@ -155,6 +156,29 @@ TEST(BattleRun, ATimeLimitWinCountsInTheMissionFileAndALossDoesNot) {
         EXPECT_NE(file.find(std::string(c.after) + "\r\n"), std::string::npos) << file;
         EXPECT_EQ(file.find("@ClerFlag"), file.rfind("@ClerFlag")) << "one clear line: " << file;
     }
+}
+
+// The simulator fights missions for balancing: its wins leave the mission file, the delete-on-clear
+// path and the campaign level as they were.
+TEST(BattleRun, ASimulatedWinLeavesTheGameFolderAndTheCampaignAlone) {
+    SeaGame sea;
+    zv::Game& g = sea.g();
+    std::vector<std::string> lines = {"@SeaSetTimeLimit,1,100,Data\\Adv\\end.txt", "@CDelList,Data\\Old\\x.txt"};
+    for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
+    lines.push_back("@ClerFlag,2");
+    const std::string file = "zvSea,1,0\r\n" + Lines(lines);
+    sea.hg.dir.Write("Data/Sea/t.txt", file);
+    sea.hg.dir.Write("Data/Old/x.txt", "old");
+    g.mission.info.nextSeaLevel = 5;
+    zv::SimOptions options;
+    options.seaPath = "Data\\Sea\\t.txt";
+    options.maxFrames = 200;
+    zv::SimResult result;
+    ASSERT_EQ(zv::RunSimulation(g, options, result), 0);
+    EXPECT_EQ(result.result, 2);
+    EXPECT_EQ(sea.hg.dir.Read("Data/Sea/t.txt"), file);
+    EXPECT_TRUE(sea.hg.dir.Exists("Data/Old/x.txt"));
+    EXPECT_EQ(g.run.SeaLevel, 0);
 }
 
 }  // namespace

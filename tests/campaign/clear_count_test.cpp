@@ -148,4 +148,17 @@ TEST(ClearCount, FilesThatCannotBeReadOrWrittenAreLeftAsTheyAre) {
     EXPECT_EQ(dir.Read(kDisk), "zvSea\r\n@ClerFlag,2\r\n@Title,T\r\n");
 }
 
+TEST(ClearCount, ANewGameSetsCountedMissionsToZeroAndKeepsUncountedOnes) {
+    zvtest::TempDir dir;
+    dir.Write("Data/Sea/a.txt", "zvSea\r\n@ClerFlag,5\r\n");
+    dir.Write("Data/Sea/Sub/b.txt", "zvSea\r\n@ClerFlag,-1\r\n");
+    dir.Write("Data/Sea/c.txt", "zvSea\r\n@Title,C\r\n");
+    dir.Write("Data/Sea/notes.txt", "not a mission\r\n");
+    EXPECT_EQ(zv::ResetClearCounts("Data\\Sea"), 3);
+    EXPECT_EQ(dir.Read("Data/Sea/a.txt"), "zvSea\r\n@ClerFlag,0\r\n");
+    EXPECT_EQ(dir.Read("Data/Sea/Sub/b.txt"), "zvSea\r\n@ClerFlag,-1\r\n");
+    EXPECT_EQ(dir.Read("Data/Sea/c.txt"), "zvSea\r\n@Title,C\r\n@ClerFlag,0\r\n");
+    EXPECT_EQ(dir.Read("Data/Sea/notes.txt"), "not a mission\r\n");
+}
+
 }  // namespace
