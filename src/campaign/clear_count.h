@@ -2,6 +2,7 @@
 // line (-1: not counted), read and rewritten in plain and scrambled sea files.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace zv {
