@@ -1,5 +1,6 @@
 // How a battle is decided: the victory and defeat gauges fed by sinkings, disabled sides, the time
 // limit and the capture point, and the end of the mission.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -41,7 +42,9 @@ void RecordWin(Game& g) {
     MissionInfo& info = g.mission.info;
     if (info.nextSeaLevel >= g.run.SeaLevel) g.run.SeaLevel = info.nextSeaLevel;
     RemoveClearedPath(info.cdelList);
-    if (info.clearFlag == -1 || !info.path[0] || !util::IsSafeGamePath(info.path)) return;
+    // -1: not counted; a count that cannot grow stays as it is.
+    if (info.clearFlag == -1 || info.clearFlag == INT_MAX || !info.path[0] || !util::IsSafeGamePath(info.path))
+        return;
     if (SetClearCount(info.path, info.clearFlag + 1, 0) == 1) {
         info.clearFlag += 1;
     } else {

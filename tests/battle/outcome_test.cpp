@@ -392,6 +392,8 @@ TEST(OutcomeProgress, AWinAdvancesTheCampaignAndALossChangesNothing) {
         {"lost", 0, 2, 5, "@ClerFlag,3", 3, "Data\\Old\\x.txt", 2, "@Title,T\r\n@ClerFlag,3\r\n", 3, false},
         {"won at a lower next level", 1, 7, 5, "@ClerFlag,0", 0, "", 7, "@Title,T\r\n@ClerFlag,1\r\n", 1, false},
         {"won, not counted", 1, 2, 2, "@ClerFlag,-1", -1, "", 2, "@Title,T\r\n@ClerFlag,-1\r\n", -1, false},
+        {"won, a count that cannot grow", 1, 2, 2, "@ClerFlag,2147483647", 2147483647, "", 2,
+         "@Title,T\r\n@ClerFlag,2147483647\r\n", 2147483647, false},
         {"won, no line yet", 1, 0, 1, "", 0, "Data\\Old", 1, "@Title,T\r\n@ClerFlag,1\r\n", 1, true},
         {"won, an unsafe delete path", 1, 0, 1, "", 0, "Data\\..\\Data\\Old\\x.txt", 1,
          "@Title,T\r\n@ClerFlag,1\r\n", 1, false},
