@@ -64,7 +64,8 @@ std::vector<QuestRecord> ParseQuests(std::string_view bytes) {
             open = true;
         } else if (IsCommand(line, "@Overview")) {
             if (!open) continue;
-            std::string text = line.substr(util::FindText(line, ",") + 1);
+            const std::size_t comma = util::FindText(line, ",");
+            std::string text = comma == std::string::npos ? std::string() : line.substr(comma + 1);
             util::CutLineEnd(text);
             util::CopyText(quests.back().overview, text);
         } else if (IsCommand(line, "@End")) {

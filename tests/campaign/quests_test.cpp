@@ -154,6 +154,9 @@ TEST_F(Quests, GarbageAndTruncatedFilesReadAsTheQuestsTheyHold) {
         }
     }
     EXPECT_EQ(zv::ParseQuests("@Title").size(), 1u);
+    const std::vector<zv::QuestRecord> bare = zv::ParseQuests("@Title,A\r\n@Overview\r\n");
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_STREQ(bare[0].overview, "") << "an overview line without a comma gives no text";
     EXPECT_EQ(Titles(zv::ParseQuests("@Title,Cut,re")), std::vector<std::string>{"Cut"});
 }
 
