@@ -25,17 +25,19 @@ void CheckText(const char (&text)[N]) {
     if (std::memchr(text, '\0', N) == nullptr) std::abort();
 }
 
+// Never destroyed: the exit handler that removes the folder runs after static destructors.
 const std::string& ScratchFolder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         char name[] = "/tmp/zv-fuzz-quests-XXXXXX";
         if (!mkdtemp(name)) std::abort();
+        auto* made = new std::string(name);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(ScratchFolder(), ignored);
         });
-        return std::string(name);
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 // Runs in the scratch folder and returns to the caller's working folder (corpus paths are relative).
