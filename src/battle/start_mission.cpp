@@ -6,7 +6,6 @@
 #include "app/game.h"
 #include "app/media_catalogue.h"
 #include "battle/battle.h"
-#include "campaign/clear_count.h"
 #include "campaign/sea_file.h"
 #include "ship/assembly.h"
 #include "ship/ship_file.h"
@@ -59,8 +58,9 @@ int StartMissionFromEnvironment(Game& g, std::string_view path) {
         return -1;
     }
     util::CopyText(g.mission.info.path, path);
-    // A battle load does not read the clear count: take it as the mission list would have.
-    g.mission.info.clearFlag = SummaryClearCount(path);
+    // A trial of a mission being written: a win must not rewrite its file, delete its delete-on-clear
+    // path or raise the campaign's level.
+    g.mission.recordsProgress = 0;
     ApplyMissionFog(g);
     BeginSortie(g);
     PlayInterfaceSound(g, g.media.battleSound);

@@ -164,8 +164,9 @@ struct MissionState {
     int ShipCount = 0;
     ShipPlacement placement;
     QuickItem quickItems[2];
-    // 1: a won battle advances the campaign (level, delete-on-clear path, clear count); the
-    // simulator clears it so that balancing runs leave the game folder as they found it.
+    // 1: a won battle advances the campaign (level, delete-on-clear path, clear count). Every battle
+    // load sets it; the simulator and the ZV_START_MISSION trial clear it so that balancing runs and
+    // trials leave the game folder and the campaign as they found them.
     int recordsProgress = 1;
     // Each placed ship as it stood when placed (restored by items).
     std::unique_ptr<BattleShip[]> initial;

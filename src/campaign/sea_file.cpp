@@ -154,6 +154,7 @@ void ResetForLoad(Game& g, bool summary) {
     // So is the camera start: without @SetCam the sortie puts the camera behind the player's ship,
     // not where the mission before this one put it.
     if (!summary) s.cameraSet = 0;
+    if (!summary) g.mission.recordsProgress = 1;  // a mission fought for real; trial doors turn it off
 
     const int first = FirstItem(g.items);
     for (QuickItem& q : m.quickItems) {

@@ -9,6 +9,7 @@
 #include "battle/battle.h"
 #include "battle/battle_draw.h"
 #include "battle/simulate.h"
+#include "campaign/clear_count.h"
 #include "campaign/sea_fixture.h"
 
 namespace {
@@ -127,34 +128,48 @@ TEST(BattleRun, AShipFileOrAPathOutsideTheGameIsNoMission) {
     }
 }
 
-// A whole battle through ZV_START_MISSION's door, decided by its time limit: a win counts in the
-// mission file as the mission list would have counted it, a loss leaves the file as it was.
-TEST(BattleRun, ATimeLimitWinCountsInTheMissionFileAndALossDoesNot) {
+// A whole battle decided by its time limit, started as the mission list starts it (the mission loaded
+// for battle, its clear count read as the list reads it): a win counts in the mission file, a loss
+// leaves the file as it was. The same battle through ZV_START_MISSION is a trial and counts nothing.
+TEST(BattleRun, ATimeLimitWinCountsInTheMissionFileAndALossOrATrialDoesNot) {
     struct Case {
         const char* clearLine;  // "" for none
         int points;
-        const char* after;      // the clear line afterwards
+        bool trial;             // left as ZV_START_MISSION starts it
+        const char* after;      // the clear line afterwards ("" for none)
     } cases[] = {
-        {"@ClerFlag,2", 100, "@ClerFlag,3"},
-        {"", 100, "@ClerFlag,1"},
-        {"@ClerFlag,-1", 100, "@ClerFlag,-1"},  // not counted: a battle load alone must not make it count
-        {"@ClerFlag,2", -100, "@ClerFlag,2"},
+        {"@ClerFlag,2", 100, false, "@ClerFlag,3"},
+        {"", 100, false, "@ClerFlag,1"},
+        {"@ClerFlag,-1", 100, false, "@ClerFlag,-1"},  // not counted
+        {"@ClerFlag,2", -100, false, "@ClerFlag,2"},
+        {"@ClerFlag,2", 100, true, "@ClerFlag,2"},
+        {"", 100, true, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.clearLine) + " " + std::to_string(c.points));
+        SCOPED_TRACE(std::string(c.clearLine) + " " + std::to_string(c.points) + (c.trial ? " trial" : ""));
         SeaGame sea;
         zv::Game& g = sea.g();
         std::vector<std::string> lines = {"@SeaSetTimeLimit,1," + std::to_string(c.points) + ",Data\\Adv\\end.txt"};
         for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
         if (c.clearLine[0]) lines.push_back(c.clearLine);
-        sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + Lines(lines));
+        const std::string before = "zvSea,1,0\r\n" + Lines(lines);
+        sea.hg.dir.Write("Data/Sea/t.txt", before);
         ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+        EXPECT_EQ(g.mission.recordsProgress, 0) << "ZV_START_MISSION is a trial";
+        if (!c.trial) {
+            g.mission.recordsProgress = 1;
+            g.mission.info.clearFlag = zv::SummaryClearCount("Data\\Sea\\t.txt");
+        }
         zv::EnterBattle(g);
         for (int frame = 0; frame < 90 && g.run.GameState == zv::Sortie; ++frame) zv::StepWorld(g);
         EXPECT_EQ(g.battle.Result, c.points > 0 ? 2 : 1);
         const std::string file = sea.hg.dir.Read("Data/Sea/t.txt");
-        EXPECT_NE(file.find(std::string(c.after) + "\r\n"), std::string::npos) << file;
-        EXPECT_EQ(file.find("@ClerFlag"), file.rfind("@ClerFlag")) << "one clear line: " << file;
+        if (c.after[0]) {
+            EXPECT_NE(file.find(std::string(c.after) + "\r\n"), std::string::npos) << file;
+            EXPECT_EQ(file.find("@ClerFlag"), file.rfind("@ClerFlag")) << "one clear line: " << file;
+        } else {
+            EXPECT_EQ(file, before);
+        }
     }
 }
 
