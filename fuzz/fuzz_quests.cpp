@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "campaign/clear_count.h"
 #include "campaign/quests.h"
 
@@ -40,22 +41,7 @@ const std::string& ScratchFolder() {
     return *folder;
 }
 
-// Runs in the scratch folder and returns to the caller's working folder (corpus paths are relative).
-class InScratchFolder {
-public:
-    explicit InScratchFolder(const std::string& folder) : home_(open(".", O_RDONLY | O_DIRECTORY)) {
-        if (home_ < 0 || chdir(folder.c_str()) != 0) std::abort();
-    }
-    ~InScratchFolder() {
-        if (fchdir(home_) != 0) std::abort();
-        close(home_);
-    }
-    InScratchFolder(const InScratchFolder&) = delete;
-    InScratchFolder& operator=(const InScratchFolder&) = delete;
-
-private:
-    int home_;
-};
+using fuzzing::InScratchFolder;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "scratch_folder.h"
 #include "app/game.h"
 #include "kit/kit.h"
 #include "campaign/items.h"
@@ -47,23 +48,7 @@ void WriteShip(zv::Game& g, const char* path, int firstType) {
     util::WriteFileAtomic(path, zv::FormatShipFile(*design, "", 0, "Data"));
 }
 
-// Runs in the scratch game folder and returns to the caller's working folder, so that corpus paths
-// given relative to it keep working between inputs.
-class InScratchFolder {
-public:
-    explicit InScratchFolder(const std::string& folder) : home_(open(".", O_RDONLY | O_DIRECTORY)) {
-        if (home_ < 0 || chdir(folder.c_str()) != 0) std::abort();
-    }
-    ~InScratchFolder() {
-        if (fchdir(home_) != 0) std::abort();
-        close(home_);
-    }
-    InScratchFolder(const InScratchFolder&) = delete;
-    InScratchFolder& operator=(const InScratchFolder&) = delete;
-
-private:
-    int home_;
-};
+using fuzzing::InScratchFolder;
 
 World& TheWorld() {
     static World* world = [] {

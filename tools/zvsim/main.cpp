@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "zvtool/json_text.h"
 #include "app/game.h"
 #include "kit/kit.h"
 #include "kit/platform.h"
@@ -144,15 +145,7 @@ bool ReadArguments(const std::vector<std::string>& args, zv::SimOptions& o) {
     return havePath;
 }
 
-// A float as the shortest decimal that reads back to it.
-double Num(float f) {
-    for (int digits = 1; digits <= 9; ++digits) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(f));
-        if (std::strtof(shorter, nullptr) == f) return std::strtod(shorter, nullptr);
-    }
-    return f;
-}
+using zvtool::Num;
 
 Json ResultJson(const zv::SimResult& r) {
     Json ships = Json::array();

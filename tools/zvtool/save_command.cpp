@@ -1,5 +1,6 @@
 // zvtool save: a save game read on the headless kit with the game folder's block table, item table
 // and settings (for the digest), printed as JSON with its texts in UTF-8.
+#include "json_text.h"
 #include "save_command.h"
 
 #include <cstdio>
@@ -20,18 +21,6 @@ namespace zvtool {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Utf8(const char* cp932) { return util::Cp932ToUtf8(cp932 ? cp932 : ""); }
-
-// A float as the shortest decimal that reads back to it.
-double Num(float f) {
-    for (int digits = 1; digits <= 9; ++digits) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(f));
-        if (std::strtof(shorter, nullptr) == f) return std::strtod(shorter, nullptr);
-    }
-    return f;
-}
 
 Json Stacks(const zv::ItemStack* stacks, int n) {
     Json list = Json::array();

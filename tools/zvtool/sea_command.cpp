@@ -1,5 +1,6 @@
 // zvtool sea: a sea file read on the headless kit with the data folder's tables and item table;
 // the summary with its rolled drops, or the battle it sets up, as JSON.
+#include "json_text.h"
 #include "sea_command.h"
 
 #include <cstdio>
@@ -22,18 +23,6 @@ namespace zvtool {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Utf8(const char* cp932) { return util::Cp932ToUtf8(cp932 ? cp932 : ""); }
-
-// A float as the shortest decimal that reads back to it.
-double Num(float f) {
-    for (int digits = 1; digits <= 9; ++digits) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(f));
-        if (std::strtof(shorter, nullptr) == f) return std::strtod(shorter, nullptr);
-    }
-    return f;
-}
 
 Json Three(const float v[3]) { return Json::array({Num(v[0]), Num(v[1]), Num(v[2])}); }
 

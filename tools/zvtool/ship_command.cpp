@@ -1,4 +1,5 @@
 // zvtool ship: the JSON report of a ship file read into a slot on the headless kit.
+#include "json_text.h"
 #include "ship_command.h"
 
 #include <memory>
@@ -18,8 +19,6 @@ namespace zvtool {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Utf8(const char* cp932) { return util::Cp932ToUtf8(cp932 ? cp932 : ""); }
 
 Json ShipReport(zv::Game& g, int code) {
     const zv::BattleShip& ship = g.ships[0];

@@ -1,4 +1,5 @@
 // zvtool tables: the JSON report of the block and cannon tables.
+#include "json_text.h"
 #include "tables_command.h"
 
 #include <cstdio>
@@ -8,20 +9,6 @@
 
 namespace zvtool {
 namespace {
-
-std::string Utf8(const char* cp932) { return util::Cp932ToUtf8(cp932); }
-
-// A float as the shortest decimal that reads back to it (0.1, not 0.10000000149011612).
-double Num(float f) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(f));
-    for (int digits = 1; digits <= 9; ++digits) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(f));
-        if (std::strtof(shorter, nullptr) == f) return std::strtod(shorter, nullptr);
-    }
-    return std::strtod(text, nullptr);
-}
 
 nlohmann::ordered_json BlockEntry(const zv::BlockDef& d) {
     return {{"Name", Utf8(d.Name)},
