@@ -1,6 +1,7 @@
 // zvtool save: a save game read on the headless kit with the game folder's block table, item table
 // and settings (for the digest), printed as JSON with its texts in UTF-8.
 #include "json_text.h"
+#include "tool_game.h"
 #include "save_command.h"
 
 #include <cstdio>
@@ -98,22 +99,17 @@ int RunSave(const std::vector<std::string>& args, const Options& options, std::o
         return kFailed;
     }
 
-    std::unique_ptr<kit::Kit> kit = kit::MakeKit(kit::Backends::Headless);
-    if (kit->Init(kit::StartOptions{}) < 0) {
-        err << "zvtool: the headless kit did not start\n";
-        return kFailed;
-    }
-    auto g = std::make_unique<zv::Game>(*kit);
-    util::CopyText(g->run.DataFolder,
-                   options.dataFolder.empty() ? std::string("Data") : util::Utf8ToCp932(options.dataFolder));
+    ToolGame tool;
+    if (!StartToolGame(options, err, tool)) return kFailed;
+    zv::Game* const g = tool.g.get();
     zv::ReadSettings(g->settings, nullptr);
     zv::LoadBlockList(nullptr, g->run.DataFolder, g->tables.blocks);
 
     const zv::SaveReadResult r = zv::ReadSave(*g, path, modSave, true);
     out << Report(*g, r, modSave).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     if (r.code != zv::SaveOk) err << "zvtool: cannot read " << util::Cp932ToUtf8(path) << " (code " << r.code << ")\n";
-    g.reset();
-    kit->End();
+    tool.g.reset();
+    tool.kit->End();
     return r.code == zv::SaveOk ? kOk : kFailed;
 }
 

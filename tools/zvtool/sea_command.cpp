@@ -1,6 +1,7 @@
 // zvtool sea: a sea file read on the headless kit with the data folder's tables and item table;
 // the summary with its rolled drops, or the battle it sets up, as JSON.
 #include "json_text.h"
+#include "tool_game.h"
 #include "sea_command.h"
 
 #include <cstdio>
@@ -174,17 +175,12 @@ int RunSea(const std::vector<std::string>& args, const Options& options, std::os
         return kFailed;
     }
 
-    std::unique_ptr<kit::Kit> kit = kit::MakeKit(kit::Backends::Headless);
-    if (kit->Init(kit::StartOptions{}) < 0) {
-        err << "zvtool: the headless kit did not start\n";
-        return kFailed;
-    }
-    auto g = std::make_unique<zv::Game>(*kit);
-    util::CopyText(g->run.DataFolder,
-                   options.dataFolder.empty() ? std::string("Data") : util::Utf8ToCp932(options.dataFolder));
-    zv::LoadBlockList(kit.get(), g->run.DataFolder, g->tables.blocks);
+    ToolGame tool;
+    if (!StartToolGame(options, err, tool)) return kFailed;
+    zv::Game* const g = tool.g.get();
+    zv::LoadBlockList(tool.kit.get(), g->run.DataFolder, g->tables.blocks);
     zv::InstallCarriedShipReader(*g);
-    zv::LoadCannonList(kit.get(), g->run.DataFolder, g->tables.cannons, g->tables.readCarriedShip);
+    zv::LoadCannonList(tool.kit.get(), g->run.DataFolder, g->tables.cannons, g->tables.readCarriedShip);
     zv::LoadItemList(*g);
 
     Json report;
@@ -200,10 +196,10 @@ int RunSea(const std::vector<std::string>& args, const Options& options, std::os
     out << report.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 
     zv::ReleaseShips(*g);
-    zv::ReleaseItems(*kit, g->items);
-    zv::ReleaseTables(*kit, g->tables);
-    g.reset();
-    kit->End();
+    zv::ReleaseItems(*tool.kit, g->items);
+    zv::ReleaseTables(*tool.kit, g->tables);
+    tool.g.reset();
+    tool.kit->End();
     return kOk;
 }
 

@@ -1,5 +1,6 @@
 // zvtool ship: the JSON report of a ship file read into a slot on the headless kit.
 #include "json_text.h"
+#include "tool_game.h"
 #include "ship_command.h"
 
 #include <memory>
@@ -77,24 +78,20 @@ int RunShip(const std::vector<std::string>& args, const Options& options, std::o
     }
     if (path.empty()) return kUsage;
 
-    std::unique_ptr<kit::Kit> kit = kit::MakeKit(kit::Backends::Headless);
-    if (kit->Init(kit::StartOptions{}) < 0) {
-        err << "zvtool: the headless kit did not start\n";
-        return kFailed;
-    }
-    auto g = std::make_unique<zv::Game>(*kit);
-    util::CopyText(g->run.DataFolder, options.dataFolder.empty() ? std::string("Data") : util::Utf8ToCp932(options.dataFolder));
-    zv::LoadBlockList(kit.get(), g->run.DataFolder, g->tables.blocks);
+    ToolGame tool;
+    if (!StartToolGame(options, err, tool)) return kFailed;
+    zv::Game* const g = tool.g.get();
+    zv::LoadBlockList(tool.kit.get(), g->run.DataFolder, g->tables.blocks);
     zv::InstallCarriedShipReader(*g);
-    zv::LoadCannonList(kit.get(), g->run.DataFolder, g->tables.cannons, g->tables.readCarriedShip);
+    zv::LoadCannonList(tool.kit.get(), g->run.DataFolder, g->tables.cannons, g->tables.readCarriedShip);
 
     const int code = zv::ReadShipFile(*g, hasMark ? mark.c_str() : nullptr, 0, path, 0, 0, 0, 0);
     out << ShipReport(*g, code).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     if (code != 0) err << "zvtool: cannot read " << util::Cp932ToUtf8(path) << " (code " << code << ")\n";
     const int result = code == 0 ? kOk : kFailed;
-    zv::ReleaseTables(*kit, g->tables);
-    g.reset();
-    kit->End();
+    zv::ReleaseTables(*tool.kit, g->tables);
+    tool.g.reset();
+    tool.kit->End();
     return result;
 }
 
