@@ -4,9 +4,12 @@
 
 #include <string_view>
 
+#include "campaign/campaign_state.h"
+
 namespace zv {
 
 struct Game;
+struct BattleShip;
 
 // Runs the battle until it ends; the main loop calls it while GameState is Sortie.
 void RunBattle(Game& g);
@@ -21,6 +24,13 @@ void StepWorld(Game& g);
 void DrawBattle(Game& g);
 
 void EndMission(Game& g, int success);
+
+// The blessing's five modifiers on a ship: 0 multiplies every present block's durability, 1 the
+// engine output (and so the power), 2 every gun's charge; 3 and 4, when between 0 and 1, shorten
+// every gun's reload and narrow its spread. A modifier of 0 or less is left out.
+void ApplyBless(const float (&bless)[BlessCount], BattleShip& ship);
+// At a sortie: a pending blessing goes onto the player's ship and is used up. True when applied.
+bool ApplyBlessingAtSortie(Game& g);
 void PostMessage(Game& g, int priority, std::string_view text, int replaceable);
 void StepMessages(Game& g);   // counts the slots down
 void DrawMessageBox(Game& g); // the highest-priority active slot at (0, 350)

@@ -94,11 +94,6 @@ void Post(Game& g, int priority, const std::string& text) {
     if (!text.empty()) PostMessage(g, priority, text, 0);
 }
 
-void RecomputePower(BattleShip& ship) {
-    const double p = ship.kind == 1 ? ship.engineOutput * 30.0 : ship.engineOutput - ship.weight * 0.1 * 0.00019;
-    ship.power = p <= 0.0 ? 0.0f : static_cast<float>(p);
-}
-
 // ---- automatic items -------------------------------------------------------------------------
 
 const ItemDef* ItemAt(const Game& g, int item) {

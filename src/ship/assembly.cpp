@@ -47,11 +47,6 @@ void FreeMountSounds(kit::Kit& kit, WeaponMount& m) {
     }
 }
 
-void RecomputePower(BattleShip& ship) {
-    double p = ship.kind == 1 ? ship.engineOutput * 30.0 : ship.engineOutput - ship.weight * 0.1 * 0.00019;
-    ship.power = p <= 0.0 ? 0.0f : static_cast<float>(p);
-}
-
 // A parameter number; "nan", "inf" and the like count as no number, so they never reach the figures.
 double FiniteNumber(const char* text) {
     const double v = util::ParseNumber(text);
@@ -62,6 +57,11 @@ double FiniteNumber(const char* text) {
 double ParamsNumber(const char* params) { return FirstParam(params); }
 
 }  // namespace
+
+void RecomputePower(BattleShip& ship) {
+    const double p = ship.kind == 1 ? ship.engineOutput * 30.0 : ship.engineOutput - ship.weight * 0.1 * 0.00019;
+    ship.power = p <= 0.0 ? 0.0f : static_cast<float>(p);
+}
 
 int BlockCount(const Game& g) { return g.tables.blocks.BlockDefCount; }
 const BlockDef* FindBlock(const Game& g, int index) { return g.tables.blocks.Find(index); }

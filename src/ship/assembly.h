@@ -34,6 +34,9 @@ void BuildFromEditor(Game& g, int slot, float placeAngle);
 // it and returns the price of its blocks.
 int BuildFromCatalogue(Game& g, int slot, int source);
 
+// The ship's driving power from its engine output, weight and kind (never below 0).
+void RecomputePower(BattleShip& ship);
+
 void AssembleWeapons(Game& g);  // current slot
 void ComputeBounds(Game& g);    // current slot
 void MarkEnclosed(Game& g);     // current slot
