@@ -28,6 +28,7 @@ void ReadItemColumns(util::Tokenizer& tok, ItemDef& d, kit::Kit* kit) {
     const char* name = next();
     util::CopyText(d.itemName, name ? name : "");
     const char* icon = next();
+    util::CopyText(d.iconPath, icon ? icon : "");
     if (kit && icon && util::IsSafeGamePath(icon)) d.icon = kit->LoadImage(icon);
     d.kind = util::ParseInt(next());
     const char* description = next();

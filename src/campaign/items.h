@@ -18,6 +18,7 @@ constexpr int CarriedSize = 5;
 
 struct ItemDef {
     char itemName[64] = "";
+    char iconPath[260] = "";  // as the table gives it
     int icon = -1;            // image handle
     int kind = 0;
     char description[128] = "";

@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "build_ship_command.h"
+#include "items_command.h"
 #include "model_command.h"
 #include "save_command.h"
 #include "quests_command.h"
@@ -30,6 +31,7 @@ const std::vector<Command>& Commands() {
         {"sea", "FILE --summary | --battle [--cells]", "read a sea file and print its mission summary and drops, or its battle setup, as JSON", RunSea},
         {"save", "[FILE] [--mod]", "read a save game (Data\\SaveGame.dat unless named) with the game folder's tables and settings and print it as JSON; nothing is moved or deleted", RunSave},
         {"build-ship", "BLUEPRINT OUT", "turn a text blueprint into a ship file with the data folder's block table", RunBuildShip},
+        {"items", "[FILE]", "read the item table (the data folder's ItemList.txt unless named) and print it as JSON", RunItems},
         {"quests", "[FILE]", "read a quest file (default Data\\qustsav.dat) and print its quests as JSON", RunQuests},
     };
     return commands;
