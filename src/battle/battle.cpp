@@ -21,6 +21,7 @@
 #include "battle/mechanism.h"
 #include "battle/motion.h"
 #include "battle/shell_camera.h"
+#include "campaign/inventory.h"
 #include "campaign/items.h"
 #include "ship/assembly.h"
 #include "util/cp932.h"
@@ -122,14 +123,21 @@ void PlayerCommands(Game& g) {
     PlayerGunnery(g);
 }
 
+// Step 22: I opens the item screen on the carried slots; the quick-use counts follow what was used.
+void ItemScreenKey(Game& g) {
+    const BattleState& b = g.battle;
+    if (b.CameraMode != 2 || b.MenuOpen > 0 || g.run.GameState != Sortie || !g.keys.Pressed(kit::key::I)) return;
+    ShowWarehouse(g, 1);
+    RefreshQuickItems(g);
+}
+
 // Step 13: the running item effect ends.
 void StepItemEffect(Game& g) {
     TimedEffect& t = g.items.timed;
     if (t.framesLeft <= 0) return;
     if (--t.framesLeft > 0) return;
-    const char* name = t.item >= 0 && t.item < static_cast<int>(g.items.defs.size())
-                           ? g.items.defs[static_cast<std::size_t>(t.item)].itemName
-                           : "";
+    const ItemDef* def = ItemDefAt(g.items, t.item);
+    const char* name = def ? def->itemName : "";
     char text[160];
     std::snprintf(text, sizeof text, "%sの|効果の終了。", name);
     PostMessage(g, 1, text, 0);
@@ -382,6 +390,7 @@ void RunBattle(Game& g) {
         StepWorld(g);
         if (b.FrameSkipPhase == 0) DrawBattle(g);
         StepPauseMenu(g);  // draws itself on drawn frames only
+        ItemScreenKey(g);
         MeasureFrame(g, g.kit.NowMs() - started);
         if (b.FrameSkipPhase == 0) g.kit.Flip();
         else g.kit.SkipFlip();  // input scripts and the frame clock count world frames

@@ -96,10 +96,7 @@ void Post(Game& g, int priority, const std::string& text) {
 
 // ---- automatic items -------------------------------------------------------------------------
 
-const ItemDef* ItemAt(const Game& g, int item) {
-    return item >= 0 && item < static_cast<int>(g.items.defs.size()) ? &g.items.defs[static_cast<std::size_t>(item)]
-                                                                       : nullptr;
-}
+const ItemDef* ItemAt(const Game& g, int item) { return ItemDefAt(g.items, item); }
 
 void SelectNext(Game& g, int quick, int kind) {
     QuickItem& q = g.mission.quickItems[quick];
@@ -124,25 +121,12 @@ int SelectedAutoItem(Game& g, int quick, int kind) {
     return g.mission.quickItems[quick].item;
 }
 
-// An item's seconds as frames; numbers a table should not hold give 0.
-int EffectFrames(double seconds) {
-    const double f = seconds * 60.0;
-    return std::isfinite(f) && f > 0.0 ? static_cast<int>(std::fmin(f, 1e9)) : 0;
-}
-
 void UseOneCarried(Game& g, int item) {
     for (ItemStack& s : g.items.carried) {
         if (s.itemIndex != item || s.count < 1) continue;
         if (--s.count < 1) s = ItemStack{};
         return;
     }
-}
-
-void PostItemUsed(Game& g, int priority, int item) {
-    const ItemDef* d = ItemAt(g, item);
-    char text[128];
-    std::snprintf(text, sizeof text, "%sを使用。", d ? d->itemName : "");
-    Post(g, priority, text);
 }
 
 // ---- one destruction ---------------------------------------------------------------------------
@@ -361,11 +345,7 @@ void Revive(Loss& x, int item) {
     Game& g = x.g;
     UseOneCarried(g, item);
     PostItemUsed(g, 5, item);
-    const int current = g.ships.current;
-    BuildFromEditor(g, x.slot, 1.0f);  // non-zero: keeps the ship where it is, turned as it is
-    MayAnimate(g, x.slot);
-    StartShipSounds(g, x.slot);  // the rebuilt blocks bring fresh sound copies
-    g.ships.current = current;
+    RebuildInBattle(g, x.slot);
     x.ship.initialBlocks = x.ship.liveBlocks;
     g.battle.AnchorsLeft = 1;
     g.battle.AnchorTimer = 120;
@@ -548,6 +528,29 @@ void ApplyFleetFactor(Game& g, float factor) {
             m.barScale = m.def.ReloadFrames != 0 ? 100.0f / static_cast<float>(m.def.ReloadFrames) : 0.0f;
         }
     }
+}
+
+// ---- items at sea ---------------------------------------------------------------------------
+
+int EffectFrames(double seconds) {
+    const double f = seconds * 60.0;
+    return std::isfinite(f) && f > 0.0 ? static_cast<int>(std::fmin(f, 1e9)) : 0;
+}
+
+void PostItemUsed(Game& g, int priority, int item) {
+    const ItemDef* d = ItemAt(g, item);
+    char text[128];
+    std::snprintf(text, sizeof text, "%sを使用。", d ? d->itemName : "");
+    Post(g, priority, text);
+}
+
+void RebuildInBattle(Game& g, int slot) {
+    if (!ShipSlots::Valid(slot)) return;
+    const int current = g.ships.current;
+    BuildFromEditor(g, slot, 1.0f);  // non-zero: keeps the ship where it is, turned as it is
+    MayAnimate(g, slot);
+    StartShipSounds(g, slot);  // the rebuilt blocks bring fresh sound copies
+    g.ships.current = current;
 }
 
 }  // namespace zv

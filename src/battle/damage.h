@@ -27,6 +27,18 @@ void StepChainExplosion(Game& g, int slot);
 // Counts down the ship's destruction animations; removes blocks whose animation has ended.
 void StepDestructionAnimations(Game& g, int slot);
 
+// Items at sea, shared by the automatic items and the item screen.
+// An item's seconds as frames (value x 60); numbers a table should not hold give 0.
+int EffectFrames(double seconds);
+// Posts "<name>を使用。" to the battle's message box.
+void PostItemUsed(Game& g, int priority, int item);
+// Rebuilds ship `slot` from the editor's working copy where it is, turned as it is, with fresh block
+// sounds (a revived or repaired ship).
+void RebuildInBattle(Game& g, int slot);
+// Puts every destroyed block of ship `slot` back from its block row (durability, weight, counts,
+// weapons, bounds, sounds). A ship already lost stays lost. Returns how many blocks came back.
+int RestoreDestroyedBlocks(Game& g, int slot);
+
 // Multiplies the fighting values of every other alive ship of the player's side by `factor`:
 // block durability, power and gun charge; reload frames are divided by it. The flagship block's
 // bonus; a factor of 0 or less does nothing.

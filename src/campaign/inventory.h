@@ -41,6 +41,12 @@ int PickCount(Game& g, int start, const char* caption = "交換するアイテ�
 // of the last AddToWarehouse (0: all stored).
 int AddItemWithRoom(Game& g, int count, int item);
 
+// The battle's two quick-use item slots: each names the first item of the table and holds how
+// many of it are carried (none: -1 and 0); a mission with network seats carries none (counts 0).
+void SetQuickItems(Game& g);
+// After carried items were used or moved in battle: the quick-use counts follow what is carried.
+void RefreshQuickItems(Game& g);
+
 // mode 0: the harbor's warehouse and the carried slots ("倉庫"); mode 1: the carried slots only, in
 // battle ("装備品").
 void ShowWarehouse(Game& g, int mode);

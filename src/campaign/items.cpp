@@ -86,6 +86,11 @@ int FindItem(const Items& items, std::string_view name) {
     return -1;
 }
 
+const ItemDef* ItemDefAt(const Items& items, int item) {
+    return item >= 0 && static_cast<std::size_t>(item) < items.defs.size() ? &items.defs[static_cast<std::size_t>(item)]
+                                                                             : nullptr;
+}
+
 int FirstItem(const Items& items) {
     const std::size_t n = items.defs.size() < WarehouseSize ? items.defs.size() : WarehouseSize;
     for (std::size_t i = 0; i < n; ++i)

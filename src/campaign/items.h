@@ -54,6 +54,8 @@ int LoadItemList(Game& g);
 void ReleaseItems(kit::Kit& kit, Items& items);
 
 int FindItem(const Items& items, std::string_view name);  // exact name; -1 when none
+// The row of `item`; nullptr for an index outside the table (stored indices come from save files).
+const ItemDef* ItemDefAt(const Items& items, int item);
 int FirstItem(const Items& items);  // first of the first 30 items with a name; -1 when none
 int WarehouseCount(const Items& items, int item);  // -1 for a negative index
 int CarriedCount(const Items& items, int item);    // -1 for a negative index

@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "app/settings.h"
+#include "campaign/inventory.h"
 #include "data/block_table.h"
 #include "ship/assembly.h"
 #include "ship/ship_file.h"
@@ -38,7 +39,7 @@ int BuildFromDesign(Game& g, int slot, const ShipDesign& design, float placeAngl
     ComputeBounds(g);
     MarkEnclosed(g);
     ship.leavesWake = ship.kind != 1 ? 1 : 0;
-    // The quick-use item slots of the battle are set by the item code when it exists.
+    SetQuickItems(g);  // the battle's two quick-use item slots
     if (placeAngle != 0.0f) {
         const float h = ship.rotation[1];
         const float cs = std::cos(h), sn = std::sin(h);
