@@ -77,7 +77,9 @@ void SayFull(Game& g, const char* name, int count) {
 int MoneyOf(double value) {
     if (!std::isfinite(value)) return 0;
     const double t = std::trunc(value);
-    return t >= static_cast<double>(INT_MAX) ? INT_MAX : t <= static_cast<double>(INT_MIN) ? INT_MIN : static_cast<int>(t);
+    if (t >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (t <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(t);
 }
 
 int UseMoney(Game& g, const ItemDef& def) {
