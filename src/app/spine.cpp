@@ -12,6 +12,7 @@
 #include "app/game.h"
 #include "battle/battle.h"
 #include "battle/effects.h"
+#include "campaign/item_screens.h"
 #include "campaign/items.h"
 #include "campaign/sea_file.h"
 #include "app/media_catalogue.h"
@@ -304,6 +305,7 @@ void RunMainLoop(Game& g) {
     g.run.GameState = HarborEntry;
     if (!g.screens.battle) g.screens.battle = RunBattle;
     if (const char* mission = std::getenv("ZV_START_MISSION")) StartMissionFromEnvironment(g, util::Utf8ToCp932(mission));
+    ShowScreenFromEnvironment(g);
     if (g.run.GameState == Sortie) g.screens.battle(g);
     while (g.run.GameState != Quit && g.kit.ProcessMessages() == 0) {
         if (g.screens.harbor) {

@@ -389,6 +389,7 @@ void RunBattle(Game& g) {
         ReadKeys(g, g.keys);
         StepWorld(g);
         if (b.FrameSkipPhase == 0) DrawBattle(g);
+        ItemScreenKey(g);
         StepPauseMenu(g);  // draws itself on drawn frames only
         ItemScreenKey(g);
         MeasureFrame(g, g.kit.NowMs() - started);

@@ -73,4 +73,9 @@ void BattleReportKey(Game& g);
 // The modal report over the last battle picture; returns when the player closes it.
 void BattleReport(Game& g);
 
+// ---- item screen ----
+
+// I in the ship camera with the menu closed opens the carried items (step 22 of the battle frame).
+void ItemScreenKey(Game& g);
+
 }  // namespace zv

@@ -1,0 +1,75 @@
+// ZV_SHOW_SCREEN: opens the warehouse, the acquisition report or the schedule once the game has
+// loaded, so that they can be tried before the harbor that opens them exists.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/game.h"
+#include "campaign/inventory.h"
+#include "campaign/item_screens.h"
+#include "campaign/mission.h"
+#include "ship/save_game.h"
+#include "util/path.h"
+#include "util/cp932.h"
+
+namespace zv {
+namespace {
+
+bool NothingOwned(const Items& items) {
+    for (const ItemStack& s : items.warehouse)
+        if (!StackEmpty(s)) return false;
+    for (const ItemStack& s : items.carried)
+        if (!StackEmpty(s)) return false;
+    return true;
+}
+
+void Put(Items& items, ItemStack& s, int item, int count) {
+    if (item >= static_cast<int>(items.defs.size())) return;
+    s.itemIndex = item;
+    s.count = count;
+    util::CopyText(s.name, items.defs[static_cast<std::size_t>(item)].itemName);
+}
+
+}  // namespace
+
+void GiveTrialItems(Items& items) {
+    // Item, count and entry: a few stacks to move, merge and swap, one nearly full stack, and two
+    // carried slots for the battle's item screen.
+    const int warehouse[][3] = {{0, 12, 0}, {1, 3, 1}, {2, 5, 2}, {4, 2, 3}, {5, 1, 4}, {6, 4, 5}, {0, 95, 10}, {8, 7, 11}};
+    for (const auto& w : warehouse) Put(items, items.warehouse[w[2]], w[0], w[1]);
+    Put(items, items.carried[0], 2, 2);
+    Put(items, items.carried[1], 4, 1);
+}
+
+void GiveTrialDrops(Game& g) {
+    const int counts[] = {3, 1, 2};
+    ClearDrops(g.mission);
+    for (int i = 0; i < 3 && i < static_cast<int>(g.items.defs.size()); ++i) {
+        DropEntry& d = g.mission.drops[i];
+        d.itemIndex = i;
+        d.count = counts[i];
+        d.percent = 100;
+        util::CopyText(d.itemName, g.items.defs[static_cast<std::size_t>(i)].itemName);
+    }
+}
+
+void ShowScreenFromEnvironment(Game& g) {
+    const char* name = std::getenv("ZV_SHOW_SCREEN");
+    if (!name || !*name) return;
+    const std::string_view screen = name;
+    if (screen == "warehouse") {
+        // A fresh game folder has nothing to show: a starter set, which no save game will keep.
+        if (NothingOwned(g.items) && !util::FileExists(SaveGamePath)) GiveTrialItems(g.items);
+        ShowWarehouse(g, 0);
+    } else if (screen == "acquired") {
+        const bool fromMission = std::getenv("ZV_START_MISSION") && PendingDrops(g.mission.drops, DropSlots) > 0;
+        if (!fromMission) GiveTrialDrops(g);
+        ShowAcquired(g);
+    } else if (screen == "schedule") {
+        ShowSchedule(g);
+    } else {
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule\n", name);
+    }
+}
+
+}  // namespace zv
