@@ -1,6 +1,7 @@
 // The quantity dialog: a small panel over a frozen copy of the screen with a caption, a number
 // field (digits, Backspace, Up and Down, the wheel) and OK and cancel buttons.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/dialog.h"
@@ -67,8 +68,11 @@ int AskCount(Game& g, const CountQuestion& q) {
     const int most = std::max(0, q.most);
     const CountLayout l = LayoutCountDialog();
     Resources res{g};
-    res.field = g.kit.MakeTextInput(Digits(most), true, true);
-    g.kit.SetTextInputValue(res.field, std::to_string(std::clamp(q.shown, 0, most)));
+    // Room for the number shown and a number typed after it: the first digits typed replace it.
+    res.field = g.kit.MakeTextInput(2 * Digits(most), true, true);
+    std::string shown = std::to_string(std::clamp(q.shown, 0, most));
+    bool fresh = true;
+    g.kit.SetTextInputValue(res.field, shown);
     g.kit.ActivateTextInput(res.field);
     res.backdrop = g.kit.CaptureScreen();
     const bool cursorWas = g.cursorVisible;
@@ -89,9 +93,14 @@ int AskCount(Game& g, const CountQuestion& q) {
         const KeyCounters& k = g.keys;
         // Only digits stay in the field, and never more than the most allowed.
         const std::string typed = g.kit.TextInputValue(res.field);
-        int n = ReadCount(typed, most);
+        std::string entered = typed;
+        if (fresh && typed != shown) {
+            if (typed.size() > shown.size() && typed.compare(0, shown.size(), shown) == 0) entered = typed.substr(shown.size());
+            fresh = false;
+        }
+        int n = ReadCount(entered, most);
         std::string clean;
-        for (char c : typed)
+        for (char c : entered)
             if (c >= '0' && c <= '9') clean += c;
         if (!clean.empty()) clean = std::to_string(n);
         int step = (Repeats(k.key[kit::key::UP]) ? 1 : 0) - (Repeats(k.key[kit::key::DOWN]) ? 1 : 0);
@@ -99,6 +108,7 @@ int AskCount(Game& g, const CountQuestion& q) {
         if (step != 0) {
             n = std::clamp(n + step, 0, most);
             clean = std::to_string(n);
+            fresh = false;
             PlayInterfaceSound(g, g.assets.clickSound);
         }
         if (clean != typed) g.kit.SetTextInputValue(res.field, clean);

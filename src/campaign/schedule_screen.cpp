@@ -82,7 +82,8 @@ struct Schedule {
         if (Repeats(k.key[kit::key::UP])) --step;
         if (Repeats(k.key[kit::key::DOWN])) ++step;
         step -= g.kit.TakeWheel();  // the wheel turned away from the player goes up the list
-        if (step != 0) Choose(chosen < 0 ? top : chosen + step);
+        // With nothing chosen yet, the first step down chooses the first title shown.
+        if (step != 0) Choose((chosen < 0 ? top - (step > 0 ? 1 : 0) : chosen) + step);
         if (arrow >= 0 && Repeats(k.leftButton)) Scroll(arrow == 0 ? -1 : 1);
         return false;
     }
