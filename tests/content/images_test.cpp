@@ -217,7 +217,7 @@ TEST_F(GameImages, PanelsHaveTheSizesTheirScreensPlaceThemBy) {
         {"logo1a.png", 800, 600}, {"logo2.png", 800, 600}, {"TitleMenu.png", 800, 600}, {"TitleMenu1.png", 800, 600},
         {"任務完了.png", 800, 600}, {"任務失敗.png", 800, 600}, {"Back.png", 800, 600}, {"BlockList.png", 800, 600},
         {"MissoinList.png", 800, 600}, {"予定.png", 800, 600}, {"獲得物報告.png", 800, 600}, {"戦果報告.png", 800, 600},
-        {"戦況報告.png", 800, 600}, {"SettingMenu.png", 800, 600}, {"EditMenuA.png", 800, 600},
+        {"戦況報告.png", 800, 600}, {"倉庫.png", 800, 600}, {"装備品.png", 800, 600}, {"SettingMenu.png", 800, 600}, {"EditMenuA.png", 800, 600},
         {"メンテナンスa.png", 800, 600}, {"メンテナンスb.png", 800, 600},
         {"menu1.png", 800, 600}, {"menu2.png", 800, 600}, {"menu3.png", 800, 600}, {"menu4.png", 800, 600},
         // The scene window at (0, 400); the pause menu sliding in 128 wide.
@@ -324,11 +324,33 @@ TEST_F(GameImages, WaitingFramesStayInsideTheirCells) {
 
 TEST_F(GameImages, OverlaysLeaveTheScreenBehindThemVisible) {
     // Drawn at (0, 0) over the title scene or the battle: clear at the screen's edges.
-    for (const char* name : {"任務完了.png", "任務失敗.png", "logo1a.png", "logo2.png", "TitleMenu.png", "TitleMenu1.png"}) {
+    for (const char* name : {"任務完了.png", "任務失敗.png", "logo1a.png", "logo2.png", "TitleMenu.png", "TitleMenu1.png",
+                             "装備品.png"}) {
         const Pixels p = ReadPng(Disk(std::string("Img/Menu/") + util::Cp932ToUtf8(name)));
         ASSERT_EQ(p.w, 800) << name;
         EXPECT_EQ(EdgeAlpha(p, 0, 0, p.w, p.h), 0) << name;
         EXPECT_LT(Measure(p).alpha, 128.0) << name << " covers most of the screen";
+    }
+}
+
+TEST_F(GameImages, ItemScreenWellsLieWhereTheScreensPutTheIcons) {
+    // The warehouse's entries are 64 x 64 from (40, 80), 72 apart; the battle's carried slots from (224, 204).
+    struct Panel {
+        const char* file;
+        int firstX, firstY, count, across;
+    } panels[] = {{"倉庫.png", 40, 80, 30, 10}, {"倉庫.png", 40, 392, 5, 5}, {"装備品.png", 224, 204, 5, 5}};
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.file);
+        const Pixels img = ReadPng(Disk(std::string("Img/Menu/") + util::Cp932ToUtf8(p.file)));
+        ASSERT_EQ(img.w, 800);
+        for (int i = 0; i < p.count; ++i) {
+            const int x = p.firstX + 72 * (i % p.across), y = p.firstY + 72 * (i / p.across);
+            const std::uint8_t* centre = img.At(x + 32, y + 32);
+            EXPECT_LT(centre[0] + centre[1] + centre[2], 120) << "well " << i << " is dark";
+            EXPECT_GT(centre[3], 150) << "well " << i;
+            const std::uint8_t* rim = img.At(x - 2, y + 32);
+            EXPECT_GT(rim[0], centre[0] + 30) << "well " << i << " has its brass rim";
+        }
     }
 }
 

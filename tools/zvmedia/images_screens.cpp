@@ -1,5 +1,5 @@
 // Full-screen images (800 x 600, drawn at (0, 0)): the loading backdrop, the maker logo, the title
-// logos and menus, the list screens, the report sheets, the result banners, the scene text window,
+// logos and menus, the list screens, the item screens' panels, the report sheets, the result banners, the scene text window,
 // the block-list window and the maintenance notice.
 #include <cmath>
 #include <string>
@@ -106,6 +106,57 @@ Image AcquiredScreen() {
     FillRoundRect(img, 400, 110, 766, 570, 8, Solid(Rgb(4, 10, 26, 0.35f)));
     StrokeRoundRect(img, 400, 110, 766, 570, 8, 1.2f, WithAlpha(palette::BrassDark, 0.9f));
     theme::Anchor(img, 583, 300, 160, Solid(Rgb(198, 164, 92, 0.10f)));
+    return img;
+}
+
+// The item screens' wells: a dark sunken square under each icon.
+void Well(Image& img, float x, float y, float w, float h, Colour rim) {
+    FillRoundRect(img, x - 2, y - 2, x + w + 2, y + h + 2, 6, Solid(Rgb(2, 6, 18, 0.78f)));
+    StrokeRoundRect(img, x - 1.5f, y - 1.5f, x + w + 1.5f, y + h + 1.5f, 6, 1.2f, rim);
+}
+
+void DiscardWell(Image& img, float x0, float y0, float x1, float y1) {
+    FillRoundRect(img, x0, y0, x1, y1, 6, Vertical(y0, y1, Rgb(80, 20, 18, 0.75f), Rgb(36, 8, 8, 0.8f)));
+    StrokeRoundRect(img, x0 + 0.5f, y0 + 0.5f, x1 - 0.5f, y1 - 0.5f, 6, 1.4f, WithAlpha(palette::RedLight, 0.8f));
+}
+
+void InfoPanel(Image& img, float x0, float y0, float x1, float y1) {
+    FillRoundRect(img, x0, y0, x1, y1, 8, Solid(Rgb(4, 10, 26, 0.6f)));
+    StrokeRoundRect(img, x0, y0, x1, y1, 8, 1.2f, palette::Brass);
+}
+
+void TitleRule(Image& img, float cx, float y) {
+    Line(img, cx - 80, y, cx + 80, y, 2, palette::Brass);
+    Line(img, cx - 68, y + 4, cx + 68, y + 4, 1, palette::BrassDark);
+    FillPolygon(img, {{cx, y - 5}, {cx + 5, y}, {cx, y + 5}, {cx - 5, y}}, Solid(palette::BrassLight));
+}
+
+// The harbor's warehouse: 30 wells (10 x 3 from (40, 80), 72 apart), the five carried slots at
+// y 392, the discard well, "戻る" at the top right and the panel that describes an item. The
+// screen writes the title, the labels and the counts.
+Image WarehouseScreen() {
+    Image img = theme::Backdrop();
+    theme::NavyPanel(img, 20, 16, 780, 585, 14, 0.92f);
+    TitleRule(img, 400, 58);
+    FillRoundRect(img, 30, 72, 770, 360, 8, Solid(Rgb(4, 10, 26, 0.35f)));
+    for (int e = 0; e < 30; ++e) Well(img, 40 + 72.0f * (e % 10), 80 + 72.0f * (e / 10), 64, 64, WithAlpha(palette::BrassDark, 0.95f));
+    FillRoundRect(img, 30, 384, 400, 464, 8, Solid(Rgb(4, 10, 26, 0.35f)));
+    for (int c = 0; c < 5; ++c) Well(img, 40 + 72.0f * c, 392, 64, 64, palette::Brass);
+    DiscardWell(img, 616, 392, 752, 456);
+    theme::Button(img, 680, 28, 760, 60, "", 18, false);
+    InfoPanel(img, 34, 470, 766, 574);
+    return img;
+}
+
+// The carried items over the battle: a panel in the middle, clear around it.
+Image CarriedScreen() {
+    Image img(800, 600);
+    theme::NavyPanel(img, 180, 142, 620, 470, 14, 0.9f);
+    TitleRule(img, 400, 192);
+    for (int c = 0; c < 5; ++c) Well(img, 224 + 72.0f * c, 204, 64, 64, palette::Brass);
+    DiscardWell(img, 224, 280, 576, 316);
+    theme::Button(img, 516, 158, 596, 190, "", 18, false);
+    InfoPanel(img, 194, 328, 606, 456);
     return img;
 }
 
@@ -229,6 +280,8 @@ int WriteScreenImages(const std::filesystem::path& root) {
     Save(root, kMenuDir + "MissoinList.png", ListScreen("任務一覧"), failures);
     Save(root, kMenuDir + "予定.png", ListScreen("予定"), failures);
     Save(root, kMenuDir + "獲得物報告.png", AcquiredScreen(), failures);
+    Save(root, kMenuDir + "倉庫.png", WarehouseScreen(), failures);
+    Save(root, kMenuDir + "装備品.png", CarriedScreen(), failures);
     Save(root, kMenuDir + "戦果報告.png", ReportSheet("戦果報告", 41), failures);
     Save(root, kMenuDir + "戦況報告.png", ReportSheet("戦況報告", 43), failures);
     Save(root, kMenuDir + "任務完了.png", ResultBanner("任務完了", Rgb(238, 198, 100, 0.96f), 51), failures);
