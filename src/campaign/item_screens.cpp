@@ -370,13 +370,14 @@ void WarehouseScreen::Draw(Resources& res) {
     Frame(g, l_.discard, discardLit && !dragging_ ? pulse : kit::Rgb(150, 60, 50));
     if (dragging_ && press_ >= 0) {
         DrawDragInfo();
+        // The carried icon rides below and right of the pointer, leaving the place it points at in view.
         const ItemDef* d = Def(g, Stack(press_));
-        const int half = l_.iconSize / 2;
-        g.kit.SetBlend(kit::Blend::Alpha, 200);
+        const int x = k.mouseX + 10, y = k.mouseY + 10, size = l_.iconSize * 3 / 4;
+        g.kit.SetBlend(kit::Blend::Alpha, 210);
         if (d && d->icon != kit::kInvalid)
-            g.kit.DrawStretched(k.mouseX - half, k.mouseY - half, k.mouseX + half, k.mouseY + half, d->icon, true);
+            g.kit.DrawStretched(x, y, x + size, y + size, d->icon, true);
         else
-            g.kit.DrawBox(k.mouseX - half, k.mouseY - half, k.mouseX + half, k.mouseY + half, kPanel, true);
+            g.kit.DrawBox(x, y, x + size, y + size, kPanel, true);
         g.kit.SetBlend(kit::Blend::None, 255);
     } else {
         DrawInfo();

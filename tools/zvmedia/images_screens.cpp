@@ -138,7 +138,7 @@ Image WarehouseScreen() {
     Image img = theme::Backdrop();
     theme::NavyPanel(img, 20, 16, 780, 585, 14, 0.92f);
     TitleRule(img, 400, 58);
-    FillRoundRect(img, 30, 72, 770, 360, 8, Solid(Rgb(4, 10, 26, 0.35f)));
+    FillRoundRect(img, 30, 72, 770, 298, 8, Solid(Rgb(4, 10, 26, 0.35f)));
     for (int e = 0; e < 30; ++e) Well(img, 40 + 72.0f * (e % 10), 80 + 72.0f * (e / 10), 64, 64, WithAlpha(palette::BrassDark, 0.95f));
     FillRoundRect(img, 30, 384, 400, 464, 8, Solid(Rgb(4, 10, 26, 0.35f)));
     for (int c = 0; c < 5; ++c) Well(img, 40 + 72.0f * c, 392, 64, 64, palette::Brass);
