@@ -62,8 +62,11 @@ void ShowScreenFromEnvironment(Game& g) {
         if (NothingOwned(g.items) && !util::FileExists(SaveGamePath)) GiveTrialItems(g.items);
         ShowWarehouse(g, 0);
     } else if (screen == "acquired") {
-        const bool fromMission = std::getenv("ZV_START_MISSION") && PendingDrops(g.mission.drops, DropSlots) > 0;
-        if (!fromMission) GiveTrialDrops(g);
+        const bool mission = std::getenv("ZV_START_MISSION") != nullptr;
+        if (!mission || PendingDrops(g.mission.drops, DropSlots) == 0) {
+            if (mission) std::fprintf(stderr, "ZV_SHOW_SCREEN: the mission rolled no drops; the trial set is shown\n");
+            GiveTrialDrops(g);
+        }
         ShowAcquired(g);
     } else if (screen == "schedule") {
         ShowSchedule(g);

@@ -392,4 +392,40 @@ TEST_F(Acquired, WithoutDropsThereIsNothingToReport) {
     EXPECT_EQ(game->kit().FrameCount(), 0u);
 }
 
+// ---- trying the screens ----
+
+TEST_F(Warehouse, TheTrialStarterSetOnlyInAFolderWithoutASaveAndWithNothingOwned) {
+    struct Case {
+        const char* name;
+        bool save, owned, expectSet;
+    } cases[] = {{"fresh folder", false, false, true}, {"a save exists", true, false, false}, {"items owned", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(Tap(30, "ESCAPE"));
+        g().items.defs.resize(9);
+        if (c.save) game->dir.Write("Data/SaveGame.dat", "x");
+        if (c.owned) Put(g().items.carried[4], 3, 1);
+        setenv("ZV_SHOW_SCREEN", "warehouse", 1);
+        zv::ShowScreenFromEnvironment(g());
+        unsetenv("ZV_SHOW_SCREEN");
+        EXPECT_GE(game->kit().FrameCount(), 30u) << "the warehouse opened";
+        EXPECT_EQ(zv::WarehouseCount(g().items, 0) == 107, c.expectSet);
+        EXPECT_EQ(zv::CarriedCount(g().items, 2) == 2, c.expectSet);
+    }
+}
+
+TEST_F(Acquired, TheTrialReportShowsTheFirstItemsAndAnUnknownScreenNothing) {
+    Start(Tap(40, "ESCAPE") + Tap(80, "LEFT") + Tap(85, "RETURN"));
+    setenv("ZV_SHOW_SCREEN", "acquired", 1);
+    zv::ShowScreenFromEnvironment(g());
+    EXPECT_TRUE(Drew(U8(u8"軍資金袋×3個")));
+    EXPECT_TRUE(Drew(U8(u8"応急修理工具×1個")));
+    EXPECT_TRUE(Drew(U8(u8"予備錨×2個")));
+    const std::uint64_t frames = game->kit().FrameCount();
+    setenv("ZV_SHOW_SCREEN", "harbor", 1);
+    zv::ShowScreenFromEnvironment(g());
+    unsetenv("ZV_SHOW_SCREEN");
+    EXPECT_EQ(game->kit().FrameCount(), frames);
+}
+
 }  // namespace

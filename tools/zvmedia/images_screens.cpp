@@ -151,7 +151,7 @@ Image WarehouseScreen() {
 // The carried items over the battle: a panel in the middle, clear around it.
 Image CarriedScreen() {
     Image img(800, 600);
-    theme::NavyPanel(img, 180, 142, 620, 470, 14, 0.9f);
+    theme::NavyPanel(img, 180, 142, 620, 470, 14, 0.97f);
     TitleRule(img, 400, 192);
     for (int c = 0; c < 5; ++c) Well(img, 224 + 72.0f * c, 204, 64, 64, palette::Brass);
     DiscardWell(img, 224, 280, 576, 316);
