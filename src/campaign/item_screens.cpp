@@ -296,6 +296,7 @@ void WarehouseScreen::DrawDragInfo() {
     std::snprintf(line, sizeof line, "%s %d個を移動中", StackName(g, from).c_str(), from.count);
     Text(g, x, y, line, kit::Rgb(246, 222, 150));
     const char* what = "ここには置けません";
+    char moveText[80] = "";
     kit::Colour c = kGrey;
     if (l_.discard.Contains(k.mouseX, k.mouseY)) {
         what = "離すと：捨てる（個数を選ぶ）";
@@ -303,7 +304,6 @@ void WarehouseScreen::DrawDragInfo() {
         Frame(g, l_.discard, c, 2);
     } else if (const int to = EntryAt(l_, k.mouseX, k.mouseY); to >= 0) {
         const DropKind kind = DropAction(from, Stack(to));
-        static char moveText[80];
         switch (kind) {
         case DropKind::Move:
         case DropKind::Merge:
