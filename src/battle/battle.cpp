@@ -123,14 +123,6 @@ void PlayerCommands(Game& g) {
     PlayerGunnery(g);
 }
 
-// Step 22: I opens the item screen on the carried slots; the quick-use counts follow what was used.
-void ItemScreenKey(Game& g) {
-    const BattleState& b = g.battle;
-    if (b.CameraMode != 2 || b.MenuOpen > 0 || g.run.GameState != Sortie || !g.keys.Pressed(kit::key::I)) return;
-    ShowWarehouse(g, 1);
-    RefreshQuickItems(g);
-}
-
 // Step 13: the running item effect ends.
 void StepItemEffect(Game& g) {
     TimedEffect& t = g.items.timed;
@@ -391,7 +383,6 @@ void RunBattle(Game& g) {
         if (b.FrameSkipPhase == 0) DrawBattle(g);
         ItemScreenKey(g);
         StepPauseMenu(g);  // draws itself on drawn frames only
-        ItemScreenKey(g);
         MeasureFrame(g, g.kit.NowMs() - started);
         if (b.FrameSkipPhase == 0) g.kit.Flip();
         else g.kit.SkipFlip();  // input scripts and the frame clock count world frames

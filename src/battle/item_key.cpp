@@ -36,6 +36,7 @@ void ItemScreenKey(Game& g) {
     if (!kept) hooks.liveWorldFrame = LiveBattleFrame;
     ShowWarehouse(g, 1);
     hooks.liveWorldFrame = kept;
+    RefreshQuickItems(g);  // the quick-use counts follow what was used or moved
     // The key or click that closed the screen must not fire, open the menu or reopen the screen.
     SpendInput(g.keys);
     g.kit.SetMouse(400, 300);

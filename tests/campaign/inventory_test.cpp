@@ -69,7 +69,7 @@ std::vector<int> Stacks(std::initializer_list<std::pair<int, int>> at) {
     return out;
 }
 
-TEST(Warehouse, AddTopsUpThenFillsFreeStacksAtNinetyNine) {
+TEST(WarehouseStock, AddTopsUpThenFillsFreeStacksAtNinetyNine) {
     struct Case {
         const char* name;
         void (*setUp)(ItemGame&);
@@ -109,7 +109,7 @@ TEST(Warehouse, AddTopsUpThenFillsFreeStacksAtNinetyNine) {
     }
 }
 
-TEST(Warehouse, StoredStacksTakeTheItemsName) {
+TEST(WarehouseStock, StoredStacksTakeTheItemsName) {
     ItemGame t;
     t.FillWith(kGold);
     t.items().warehouse[4] = {"stale", kPotion, 0};
@@ -119,7 +119,7 @@ TEST(Warehouse, StoredStacksTakeTheItemsName) {
     EXPECT_EQ(t.items().warehouse[4].count, 3);
 }
 
-TEST(Warehouse, RemoveTakesAcrossStacksInOrder) {
+TEST(WarehouseStock, RemoveTakesAcrossStacksInOrder) {
     struct Case {
         const char* name;
         int count, item, result;
@@ -156,7 +156,7 @@ TEST(Warehouse, RemoveTakesAcrossStacksInOrder) {
     }
 }
 
-TEST(Warehouse, RemovedStacksAreEmptiedWhole) {
+TEST(WarehouseStock, RemovedStacksAreEmptiedWhole) {
     ItemGame t;
     zv::ItemStack& s = t.items().warehouse[3];
     s = {"Potion", kPotion, 4};
@@ -173,7 +173,7 @@ zv::DropEntry Drop(int item, int count) {
     return d;
 }
 
-TEST(Warehouse, FitsPendingCountsWhatWouldNotFitWithoutStoringIt) {
+TEST(WarehouseStock, FitsPendingCountsWhatWouldNotFitWithoutStoringIt) {
     struct Case {
         const char* name;
         zv::DropEntry drops[zv::DropSlots];
@@ -389,9 +389,10 @@ TEST(AddItemWithRoom, AFullWarehouseTellsThePlayerAndAsksToDiscard) {
 }
 
 TEST(AddItemWithRoom, NoAsksAgainUntilYes) {
-    // full -> OK; discard? -> No (preselected); full -> OK; discard? -> Yes.
-    const std::string script = Tap(50, "RETURN") + Tap(150, "RETURN") + Tap(250, "RETURN") + Tap(350, "LEFT") +
-                               Tap(360, "RETURN");
+    // full -> OK; the warehouse opens for room -> Escape; discard? -> No (preselected);
+    // full -> OK; the warehouse -> Escape; discard? -> Yes.
+    const std::string script = Tap(50, "RETURN") + Tap(120, "ESCAPE") + Tap(250, "RETURN") + Tap(350, "RETURN") +
+                               Tap(420, "ESCAPE") + Tap(550, "LEFT") + Tap(560, "RETURN");
     ItemGame t(script);
     t.FillWith(kGold);
     EXPECT_EQ(zv::AddItemWithRoom(t.g(), 7, kRepair), 7);
