@@ -13,6 +13,7 @@
 #include "battle/battle_state.h"
 #include "battle/effects.h"
 #include "battle/gunnery.h"
+#include "campaign/added_models.h"
 #include "campaign/campaign_state.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
@@ -57,6 +58,8 @@ struct RunValues {
     int PlayerShipSlot = 0;
     int StartTime = 0;
     bool ModRejected = false;  // the command line named a folder that is not a usable mod
+    int ShipUnsaved = 0;  // the harbor's mark: the player's design changed since it was last saved
+    int LoggedIn = 0;     // logged in to the game server (the online layer sets it)
 };
 
 struct Fonts {
@@ -113,6 +116,7 @@ struct Game {
     bool cursorVisible = true;
     bool passwordNoticeShown = false;  // the cursor as the screen shows it now
     HarborCamera camera;
+    AddedModels addedModels;  // the harbor's added models (entries 0..19) and the unused entry 20
     Screens screens;
     // Ends the process; QuitGame calls it once the game has shut down. Tests replace it.
     std::function<void(int code)> exitProcess;

@@ -1,0 +1,76 @@
+// The added-model table's data: filling an entry from an event script's @SetAddModel line.
+#include "campaign/added_models.h"
+
+#include <cmath>
+
+#include "util/cp932.h"
+#include "util/path.h"
+#include "util/text.h"
+
+namespace zv {
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+const std::string& Field(const std::vector<std::string>& fields, std::size_t i) {
+    static const std::string empty;
+    return i < fields.size() ? fields[i] : empty;
+}
+
+// A number field; false when it reads as infinite or not a number (or does not fit a float).
+bool Real(const std::vector<std::string>& fields, std::size_t i, float& out) {
+    const double v = util::ParseNumber(Field(fields, i).c_str());
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// A path field: empty (none) or a safe game path.
+bool PathField(const std::vector<std::string>& fields, std::size_t i, std::string& out) {
+    out = Field(fields, i);
+    if (out == " ") out.clear();  // an empty field as the ",," rule leaves it
+    return out.empty() || util::IsSafeGamePath(out);
+}
+
+}  // namespace
+
+int AddModelFromScript(AddedModels& models, const std::vector<std::string>& fields) {
+    int index = -1;
+    for (int i = 0; i < AddedModelUsable; ++i) {
+        if (!models.entries[i].inUse) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) return -1;
+
+    AddedModel m;
+    std::string modelFile, script;
+    if (!PathField(fields, 1, modelFile) || modelFile.empty() || !PathField(fields, 9, script)) return -1;
+    float rotation[3], plateHeight = 0.0f, distance = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        if (!Real(fields, 2 + k, m.position[k]) || !Real(fields, 6 + k, rotation[k]) ||
+            !Real(fields, 10 + k, m.scale[k])) {
+            return -1;
+        }
+        m.rotation[k] = static_cast<float>(rotation[k] * kDegree);
+    }
+    if (!Real(fields, 14, plateHeight) || !Real(fields, 15, distance)) return -1;
+
+    std::string name = Field(fields, 0);
+    if (name == " ") name.clear();
+    util::CopyText(m.name, name);
+    util::CopyText(m.modelFile, modelFile);
+    util::CopyText(m.script, script);
+    const int plateMode = util::ParseInt(Field(fields, 5));
+    m.plateMode = m.name[0] == '\0' ? -1 : (plateMode == 1 ? 1 : (plateMode == -1 ? -1 : 0));
+    m.keepFacing = util::ParseInt(Field(fields, 13)) != 0 ? 1 : 0;
+    m.plateHeight = plateHeight;
+    m.activationDistance = distance < 0.0f ? 0.0f : distance;
+    m.inUse = 1;
+    models.entries[index] = m;
+    return index;
+}
+
+}  // namespace zv

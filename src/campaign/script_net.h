@@ -1,0 +1,26 @@
+// The event scripts' network commands. The online layer is not built yet: each behaves as when the
+// game server cannot be reached (the transport's failure code, nothing opened, nothing written).
+#pragma once
+
+#include <string_view>
+
+namespace zv {
+
+struct Game;
+
+// What SendHttpRequest answers when none of the host's addresses accepted the connection; the
+// server calls return it as their code.
+constexpr int NetUnreachable = -5;
+constexpr int NetFetched = 10;   // FetchNetScript: a newer version, news, or the script was fetched
+
+// @ShowNetData: FetchNetScript with the marker. Its code.
+int ScriptFetchNetData(Game& g, int mode, std::string_view path, std::string_view marker, int kind, int takeDate);
+// @NetScript: FetchNetScript without marker, takeDate 0. Its code.
+int ScriptFetchNetScript(Game& g, int mode, std::string_view path, int kind);
+// @NetFile: FetchUrl of a UTF-8 URL into "Data\tmp.dat". The HTTP status, 0 without a response.
+int ScriptFetchUrl(Game& g, std::string_view utf8Url);
+// @ShowBBS and @ShowImgBBS: the bulletin boards.
+void ScriptShowTextBoard(Game& g);
+void ScriptShowImageBoard(Game& g);
+
+}  // namespace zv

@@ -1,0 +1,91 @@
+// @GoMission: the mission list's sortie in its reduced form, for missions that scripts start.
+#include <algorithm>
+#include <cmath>
+
+#include "app/dialog.h"
+#include "app/game.h"
+#include "app/media_catalogue.h"
+#include "battle/battle.h"
+#include "campaign/control_hint.h"
+#include "campaign/sea_file.h"
+#include "campaign/script_run.h"
+#include "ship/assembly.h"
+#include "ship/figures.h"
+#include "util/cp932.h"
+#include "util/files.h"
+#include "util/path.h"
+
+namespace zv {
+
+namespace {
+
+// The one-sortie blessing on the player's ship: modifier 0 multiplies every block's durability and
+// modifier 1 the engine output (a modifier of 0 or less is not applied). Modifiers 2 to 4 belong to
+// the weapon mounts' figures, which the ship's preparation for battle will apply.
+void ApplyBlessing(Game& g, int slot) {
+    if (g.campaign.UseBless != 1 || !ShipSlots::Valid(slot)) return;
+    g.campaign.UseBless = 0;
+    BattleShip& ship = g.ships[slot];
+    const float* m = g.campaign.Bless;
+    if (m[0] > 0.0f) {
+        for (auto& layer : ship.cells)
+            for (auto& row : layer)
+                for (ShipCell& cell : row) {
+                    if (!cell.present) continue;
+                    const double d = std::round(cell.durability * static_cast<double>(m[0]));
+                    cell.durability = static_cast<std::int16_t>(std::clamp(d, -32768.0, 32767.0));
+                }
+    }
+    if (m[1] > 0.0f) ship.engineOutput *= m[1];
+}
+
+const char* CommandKindRefusal(int shipType) {
+    switch (shipType) {
+    case 0: return "船系の司令部の艦しか|参加出来ません。";
+    case 1: return "航空系の司令部の艦しか|参加出来ません。";
+    case 2: return "潜水艦系の司令部の艦しか|参加出来ません。";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int ScriptSortie(Game& g, std::string_view seaFile) {
+    const int slot = g.run.PlayerShipSlot;
+    if (!ShipSlots::Valid(slot)) return 0;
+    if (g.run.ShipUnsaved) {
+        ShowMessage(g, "艦が保存されていないので|出撃できません。");
+        return -3;
+    }
+    if (SortieCheck(g, slot) != 0) return -4;
+    if (!ScriptPathAllowed(seaFile) || !util::FileExists(seaFile)) return -1;
+    if (util::FileKind(seaFile) != util::kFileSea) return -2;
+
+    g.battle.ended = 0;  // the last battle's end is not this one's
+    g.mission.ShipCount = 0;
+    LoadSea(g, seaFile, 0, 0);
+    if (g.run.GameState == Quit) return 0;
+    DesignFromSlot(g.ships[slot], *g.ships.working);
+
+    const int shipType = g.mission.info.shipType;
+    if (const char* refusal = CommandKindRefusal(shipType); refusal && g.ships[slot].kind != shipType) {
+        ShowMessage(g, refusal);
+        return 0;
+    }
+    if (g.battle.ended || g.run.KitEnded) return 0;
+
+    const bool netSeats = g.ships.netShipCount > 0 || g.mission.info.netShipCount > 0;
+    ShowControlHint(g, netSeats ? HintForm::ChatKeys : HintForm::StartPrompt, true);
+    g.run.Funds -= g.campaign.sortieCost;
+    if (!(g.run.LoggedIn && netSeats)) ApplyBlessing(g, slot);
+    const int track = g.mission.setup.bgmIndex;
+    if (track >= 0 && track <= 9) PlayMusic(g, track);
+
+    BackUpDesign(g, slot);
+    util::CopyText(g.mission.info.path, seaFile);
+    ApplyMissionFog(g);
+    BeginSortie(g);
+    return 1;
+}
+
+}  // namespace zv
