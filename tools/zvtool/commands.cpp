@@ -7,6 +7,7 @@
 #include "model_command.h"
 #include "save_command.h"
 #include "quests_command.h"
+#include "script_command.h"
 #include "sea_command.h"
 #include "ship_command.h"
 #include "tables_command.h"
@@ -33,6 +34,7 @@ const std::vector<Command>& Commands() {
         {"build-ship", "BLUEPRINT OUT", "turn a text blueprint into a ship file with the data folder's block table", RunBuildShip},
         {"items", "[FILE]", "read the item table (the data folder's ItemList.txt unless named) and print it as JSON", RunItems},
         {"quests", "[FILE]", "read a quest file (default Data\\qustsav.dat) and print its quests as JSON", RunQuests},
+        {"script", "FILE", "read an event script as the game reads it and print its command lines as JSON", RunScript},
     };
     return commands;
 }
