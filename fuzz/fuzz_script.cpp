@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
         std::fclose(f);
         const int owner = size > 0 ? static_cast<int>(data[0] % 23) - 1 : -1;  // -1 .. 21
-        const int result = zv::RunScript(*w.g, "Data\\SCR\\f.txt", owner);
+        const int result = zv::RunScript(*w.g, "Data\\SCR\\f.txt", owner, 2000);
         if (result < -1 || result > 1) std::abort();
         w.g->run.GameState = zv::HarborEntry;
     }

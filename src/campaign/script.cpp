@@ -126,22 +126,22 @@ void Seek(ScriptRun& run, int n) {
 
 }  // namespace
 
-int RunScriptAt(Game& g, std::string_view path, int owner, int depth) {
+int RunScriptAt(Game& g, std::string_view path, int owner, int depth, long lineBudget) {
     if (depth > ScriptNestingLimit || !ScriptPathAllowed(path)) return -1;
     ScriptRun run(g);
     run.path = std::string(path);
     run.owner = owner >= 0 && owner < ScriptFlagModels ? owner : -1;
     run.depth = depth;
+    run.budget = lineBudget;
     run.file = util::OpenFile(path, "rb");
     if (!run.file) return -1;
 
     util::LineReader reader(run.file);
     std::string raw;
-    long budget = ScriptLineBudget;
     while (!run.ended && reader.Next(raw, ScriptLineBytes + 1)) {
         if (g.kit.ProcessMessages() != 0) break;
-        if (--budget < 0) {
-            std::fprintf(stderr, "script: %s read %ld lines; the run is cut short\n", run.path.c_str(), ScriptLineBudget);
+        if (--run.budget < 0) {
+            std::fprintf(stderr, "script: %s read too many lines; the run is cut short\n", run.path.c_str());
             break;
         }
         const ScriptLine line = ReadScriptLine(raw);
@@ -170,6 +170,10 @@ int RunScriptAt(Game& g, std::string_view path, int owner, int depth) {
     return run.result;
 }
 
-int RunScript(Game& g, std::string_view path, int owner) { return RunScriptAt(g, path, owner, 0); }
+int RunScript(Game& g, std::string_view path, int owner) { return RunScriptAt(g, path, owner, 0, ScriptLineBudget); }
+
+int RunScript(Game& g, std::string_view path, int owner, long lineBudget) {
+    return RunScriptAt(g, path, owner, 0, lineBudget);
+}
 
 }  // namespace zv

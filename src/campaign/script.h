@@ -30,5 +30,7 @@ ScriptLine ReadScriptLine(std::string_view raw);
 // 1 when it started a mission (the caller then enters the battle), 0 otherwise, -1 when the file
 // cannot be opened or the path is not a safe game path.
 int RunScript(Game& g, std::string_view path, int owner);
+// The same with another line budget (the fuzz target keeps its runs short).
+int RunScript(Game& g, std::string_view path, int owner, long lineBudget);
 
 }  // namespace zv

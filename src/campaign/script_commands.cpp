@@ -158,7 +158,7 @@ void NetScript(ScriptRun& run, const Fields& f) {
     if (run.rTmp != NetFetched) return;
     std::string fetched;
     if (!util::ReadWholeFile("Data\\tmp1.dat", fetched) || !util::WriteFileAtomic("Data\\tmp.dat", fetched)) return;
-    if (RunScriptAt(g, "Data\\tmp.dat", -1, run.depth + 1) == 1) {
+    if (RunScriptAt(g, "Data\\tmp.dat", -1, run.depth + 1, run.budget) == 1) {
         run.result = 1;
         run.ended = true;
     }

@@ -18,6 +18,7 @@ struct ScriptRun {
     std::string path;    // the script's own file
     int owner = -1;      // the added model the run works for, or -1
     int depth = 0;       // nesting of @NetScript runs
+    long budget = 0;     // lines the run may still read
     std::FILE* file = nullptr;
     int skip = 0;        // above 0 while a false conditional block is skipped
     int rTmp = 0;
@@ -51,6 +52,6 @@ void RunAction(ScriptRun& run, const Fields& f, const std::string& line);
 int ScriptSortie(Game& g, std::string_view seaFile);
 
 // A nested run of a fetched script (no owner).
-int RunScriptAt(Game& g, std::string_view path, int owner, int depth);
+int RunScriptAt(Game& g, std::string_view path, int owner, int depth, long lineBudget);
 
 }  // namespace zv
