@@ -461,6 +461,43 @@ TEST_F(Script, GoMissionRefusals) {
     }
 }
 
+TEST_F(Script, GoMissionChecksTheCommandKindThenStartsTheBattle) {
+    GiveSeaworthyShip();
+    ASSERT_EQ(g().ships[0].kind, 0);
+    const std::string sea = "zvSea,1,0\r\n@BiginShipPC16\r\n@EndShip16\r\n";
+    hg.dir.Write("Data/Sea/air.txt", sea + "@ShipType,1\r\n");
+    hg.dir.Write("Data/Sea/surface.txt", sea + "@ShipType,0\r\n");
+    g().run.Funds = 100;
+    g().campaign.sortieCost = 30;
+    g().campaign.UseBless = 1;
+    g().campaign.Bless[1] = 2.0f;
+    const float output = g().ships[0].engineOutput;
+
+    EXPECT_EQ(Run("@GoMission,Data\\Sea\\air.txt,0\n@Add_Money,1\n"), 0);
+    EXPECT_EQ(g().run.Funds, 101);
+    EXPECT_NE(g().run.GameState, zv::Sortie);
+    EXPECT_EQ(g().campaign.UseBless, 1);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), zvtest::U8(u8"航空系の司令部の艦しか|参加出来ません。"));
+
+    g().run.Funds = 100;
+    g().camera.x = 55.0f;
+    EXPECT_EQ(Run("@GoMission,Data\\Sea\\surface.txt,0\n@Add_Money,1\n"), 1);
+    EXPECT_EQ(g().run.GameState, zv::Sortie);
+    EXPECT_EQ(g().run.Funds, 70);  // the sortie cost paid; the line after @GoMission never ran
+    EXPECT_EQ(g().campaign.UseBless, 0);
+    EXPECT_FLOAT_EQ(g().ships[0].engineOutput, output * 2.0f);
+    EXPECT_STREQ(g().mission.info.path, "Data\\Sea\\surface.txt");
+    EXPECT_NE(g().camera.x, 55.0f);  // the harbor camera was reset
+}
+
+TEST_F(Script, ClosingWindowEndsTheRun) {
+    hg.dir.Write("close.txt", "0 quit\n");
+    ASSERT_TRUE(g().kit.UseInputScript("close.txt"));
+    EXPECT_EQ(Run("@Add_Money,1\n@Add_Money,1\n"), 0);
+    EXPECT_EQ(g().run.Funds, 0);
+}
+
 TEST_F(Script, NetworkCommandsFailAsWithoutAServerAndWriteNothing) {
     hg.dir.Write("Data/SCR/t.txt", "");
     std::vector<std::string> before;
