@@ -78,10 +78,9 @@ void AddItem(ScriptRun& run, const Fields& f) {
         return;
     }
     const int count = FieldInt(f, 2);
-    // What did not fit at the first try, found on a copy before the player is asked to make room.
-    Items trial = g.items;
-    run.rTmp = AddToWarehouse(trial, count, item);
-    AddItemWithRoom(g, count, item);
+    // What did not fit at the first try (the whole count when nothing did, so that a script can
+    // tell a full warehouse from an unknown item).
+    run.rTmp = AddItemWithRoom(g, count, item);
 }
 
 void EndQuest(ScriptRun& run) {

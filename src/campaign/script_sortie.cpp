@@ -19,26 +19,6 @@ namespace zv {
 
 namespace {
 
-// The one-sortie blessing on the player's ship: modifier 0 multiplies every block's durability and
-// modifier 1 the engine output (a modifier of 0 or less is not applied). Modifiers 2 to 4 belong to
-// the weapon mounts' figures, which the ship's preparation for battle will apply.
-void ApplyBlessing(Game& g, int slot) {
-    if (g.campaign.UseBless != 1 || !ShipSlots::Valid(slot)) return;
-    g.campaign.UseBless = 0;
-    BattleShip& ship = g.ships[slot];
-    const float* m = g.campaign.Bless;
-    if (m[0] > 0.0f) {
-        for (auto& layer : ship.cells)
-            for (auto& row : layer)
-                for (ShipCell& cell : row) {
-                    if (!cell.present) continue;
-                    const double d = std::round(cell.durability * static_cast<double>(m[0]));
-                    cell.durability = static_cast<std::int16_t>(std::clamp(d, -32768.0, 32767.0));
-                }
-    }
-    if (m[1] > 0.0f) ship.engineOutput *= m[1];
-}
-
 const char* CommandKindRefusal(int shipType) {
     switch (shipType) {
     case 0: return "船系の司令部の艦しか|参加出来ません。";
@@ -77,7 +57,7 @@ int ScriptSortie(Game& g, std::string_view seaFile) {
     const bool netSeats = g.ships.netShipCount > 0 || g.mission.info.netShipCount > 0;
     ShowControlHint(g, netSeats ? HintForm::ChatKeys : HintForm::StartPrompt, true);
     g.run.Funds -= g.campaign.sortieCost;
-    if (!(g.run.LoggedIn && netSeats)) ApplyBlessing(g, slot);
+    if (!(g.run.LoggedIn && netSeats)) ApplyBlessingAtSortie(g);
     const int track = g.mission.setup.bgmIndex;
     if (track >= 0 && track <= 9) PlayMusic(g, track);
 

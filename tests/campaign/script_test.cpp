@@ -417,6 +417,15 @@ TEST_F(Script, ItemsAndBlessing) {
     EXPECT_EQ(g().mission.drops[0].count, 0);  // the pending slots were emptied first
     EXPECT_EQ(g().mission.drops[0].itemIndex, -1);
 
+    // Stored and taken: 150 as 99 + 51, 40 taken from the first stack; all fitted, so rTmp is 0.
+    Run("@AddItem,Gold,150\n@IF_rTmp,=,0\n@Add_Money,10\n@EndIf\n"
+        "@SubItem,Gold,40\n@IF_rTmp,=,0\n@Add_Money,100\n@EndIf\n@IF_ItemNum,110,=,Gold\n@Add_Money,1000\n@EndIf\n");
+    EXPECT_EQ(g().run.Funds, 1111);
+    // A full warehouse: rTmp holds the whole count (not -1, which means no such item).
+    for (zv::ItemStack& s : g().items.warehouse) s = zv::ItemStack{"Anchor", 0, 99};
+    Run("@AddItem,Gold,7\n@IF_rTmp,=,7\n@Add_Money,10000\n@EndIf\n");
+    EXPECT_EQ(g().run.Funds, 11111);
+
     Run("@Set_Bless,0,1.5\n@Set_Bless,4,0.25\n@Set_Bless,5,9\n@Set_Bless,-1,9\n@Use_Bless\n");
     EXPECT_FLOAT_EQ(g().campaign.Bless[0], 1.5f);
     EXPECT_FLOAT_EQ(g().campaign.Bless[4], 0.25f);
