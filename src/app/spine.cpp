@@ -55,17 +55,6 @@ std::uint32_t StartSeed(Game& g) {
     return static_cast<std::uint32_t>(g.kit.NowMs());
 }
 
-// Notices that were shown once have been renamed; a newly delivered copy beside them goes.
-void CleanUpNotices() {
-    static const char* const kPairs[][2] = {
-        {"Data\\ADV\\装備説明.txt", "Data\\ADV\\装備説明1.txt"},
-        {"Data\\ADV\\系統説明.txt", "Data\\ADV\\系統説明1.txt"},
-    };
-    for (const auto& pair : kPairs) {
-        if (util::FileExists(pair[0]) && util::FileExists(pair[1])) util::RemoveFile(pair[0]);
-    }
-}
-
 void LoadAllData(Game& g) {
     LoadEffectModels(g);
     LoadBlockList(g);
@@ -284,8 +273,7 @@ int Main(Game& g, std::string_view commandLine) {
     util::CopyText(run.MissionName, "TestMisson");
 
     ShowLogo(g);
-    CleanUpNotices();
-    ResetCamera(g);
+    RunStartupStory(g);
     RunMainLoop(g);
     return Shutdown(g);
 }
@@ -302,7 +290,8 @@ void IdleScreen(Game& g) {
 
 void RunMainLoop(Game& g) {
     if (g.run.GameState == Quit) return;
-    g.run.GameState = HarborEntry;
+    // A start-up script may have started a mission; otherwise the game goes to the harbor.
+    if (g.run.GameState != Sortie) g.run.GameState = HarborEntry;
     if (!g.screens.battle) g.screens.battle = RunBattle;
     if (const char* mission = std::getenv("ZV_START_MISSION")) StartMissionFromEnvironment(g, util::Utf8ToCp932(mission));
     ShowScreenFromEnvironment(g);

@@ -35,6 +35,11 @@ int Shutdown(Game& g);
 // saved and shut down, the support program is started when arguments are given, and the process ends.
 void QuitGame(Game& g, int force, std::string_view supportArguments);
 
+// After the logo and the title: the first run's tutorial or the one-time notices, the clean-up of
+// notices delivered again, the camera, and the start-up scripts "Data\SCR\path.txt" and
+// "Data\SCR\auto.txt".
+void RunStartupStory(Game& g);
+
 void ResetCamera(Game& g);
 // The process's resident memory in bytes (0 when unknown), for the editor's diagnostic display.
 long long ProcessWorkingSetSize();
