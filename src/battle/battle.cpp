@@ -23,6 +23,7 @@
 #include "battle/shell_camera.h"
 #include "campaign/inventory.h"
 #include "campaign/items.h"
+#include "campaign/scene_player.h"
 #include "ship/assembly.h"
 #include "util/cp932.h"
 
@@ -354,6 +355,38 @@ void StepWorld(Game& g) {
     FoldWorldFrame(g);
 }
 
+namespace {
+
+// Behind a modal screen over the battle (a scene, the report) the world runs on without the
+// player's hand: one world step with no input and the pause menu's hold on the controls, then the
+// world drawn without the head-up display.
+void SceneWorldFrame(Game& g) {
+    BattleState& b = g.battle;
+    const KeyCounters held = g.keys;
+    const int menu = b.MenuOpen;
+    for (int& k : g.keys.key) k = 0;
+    g.keys.leftButton = 0;
+    if (b.MenuOpen == 0) b.MenuOpen = 1;
+    StepWorld(g);
+    b.MenuOpen = menu;
+    g.keys = held;
+    DrawBattleWorld(g);
+}
+
+// The battle's world frame stands behind modal screens while the battle runs, and only then.
+class LiveWorldDuringBattle {
+public:
+    LiveWorldDuringBattle() : outer_(Hooks().liveWorldFrame) { Hooks().liveWorldFrame = SceneWorldFrame; }
+    ~LiveWorldDuringBattle() { Hooks().liveWorldFrame = outer_; }
+    LiveWorldDuringBattle(const LiveWorldDuringBattle&) = delete;
+    LiveWorldDuringBattle& operator=(const LiveWorldDuringBattle&) = delete;
+
+private:
+    std::function<void(Game&)> outer_;
+};
+
+}  // namespace
+
 void RunBattle(Game& g) {
     BattleState& b = g.battle;
     const BattleAutomation automation = ReadBattleAutomation();
@@ -361,6 +394,9 @@ void RunBattle(Game& g) {
     EnterBattle(g);
     if (g.mission.setup.bgmIndex >= 0 && g.media.playingTrack != g.mission.setup.bgmIndex)
         PlayMusic(g, g.mission.setup.bgmIndex);
+    const LiveWorldDuringBattle liveWorld;
+    // The mission's opening scene, once, before the battle's first frame.
+    if (g.mission.setup.openingScene[0]) PlayScene(g, g.mission.setup.openingScene, SceneNoOwner, 0, 1);
     for (;;) {
         if (g.kit.ProcessMessages() != 0) {
             // Quitting ends the process: the battle as it stands is the digest (rewritten if it goes on).
@@ -389,6 +425,9 @@ void RunBattle(Game& g) {
         if (g.run.GameState != Sortie && b.EndCountdown <= 0) break;
     }
     if (!automation.digestFile.empty()) WriteBattleDigest(g, automation.digestFile, firstFrame);
+    // A won or lost battle closes with its scene over the sea before the harbor.
+    if (g.run.GameState != Quit && (b.Result == 1 || b.Result == 2) && b.EndScene[0])
+        PlayScene(g, b.EndScene, SceneNoOwner, 0, 0);
     StopBlockSounds(g);
     for (int& k : g.keys.key) k = 0;
     g.keys.leftButton = 0;

@@ -145,12 +145,16 @@ void DrawShips(Game& g) {
     g.kit.SetBright(255, 255, 255);
 }
 
-void DrawBattle(Game& g) {
+void DrawBattleWorld(Game& g) {
     g.kit.Clear();
     DrawSea(g);
     DrawShips(g);
     DrawShells(g);
     DrawEffects(g);
+}
+
+void DrawBattle(Game& g) {
+    DrawBattleWorld(g);
     DrawNamePlates(g);
     DrawHud(g);
     DrawMessageBox(g);

@@ -7,6 +7,8 @@ namespace zv {
 struct Game;
 
 void DrawBattle(Game& g);
+// The sea, ships, shells and effects alone: the view behind a scene or the report.
+void DrawBattleWorld(Game& g);
 // The ship blocks only (also used by tools that show a ship at sea).
 void DrawShips(Game& g);
 // The sky, then the land and the water in the sea's draw order.
