@@ -187,9 +187,9 @@ Flow Line(Run& r, const std::string& line) {
     return Flow::On;
 }
 
-// Shows the page when it is complete; a choice taken may send the run into another file.
-// `next` receives that file's name.
-Flow ShowPageIfDue(Run& r, bool atEnd, std::string& next) {
+// Shows the page when it is complete; a choice taken sends the run into another file, whose
+// name `next` receives (`jump` set).
+Flow ShowPageIfDue(Run& r, bool atEnd, std::string& next, bool& jump) {
     if (!r.page.complete && !(atEnd && r.page.count > 0)) return Flow::On;
     const PageAnswer answer = ShowPage(r.g, r.shared, r.page, r.owner == SceneBlackCover);
     r.page.Clear();
@@ -198,6 +198,7 @@ Flow ShowPageIfDue(Run& r, bool atEnd, std::string& next) {
     r.result = answer.value;
     if (answer.target == "@END") return Flow::End;
     next = answer.target;
+    jump = true;
     return Flow::On;
 }
 
@@ -205,22 +206,21 @@ Flow PlayFile(Run& r, std::string file) {
     SceneReader reader;
     if (!reader.Open(file)) return Flow::End;
     std::string line;
+    bool ending = false;  // the file ran out or @END was read: only the collected lines are left
     for (;;) {
-        const bool more = reader.Next(line);
-        Flow flow = Flow::On;
-        if (more && !line.empty() && line[0] == '@') flow = Line(r, line);
-        if (flow != Flow::On) {
-            if (flow == Flow::End && r.page.count > 0) {
-                std::string ignored;  // the last lines are shown before the scene ends
-                if (ShowPageIfDue(r, true, ignored) == Flow::Abandon) return Flow::Abandon;
-            }
-            return flow;
+        bool more = !ending && reader.Next(line);
+        if (more && !line.empty() && line[0] == '@') {
+            const Flow flow = Line(r, line);
+            if (flow == Flow::Abandon) return flow;
+            more = flow == Flow::On;  // @END: the lines collected are still shown, as at the file's end
         }
         std::string next;
-        flow = ShowPageIfDue(r, !more, next);
+        bool jump = false;
+        const Flow flow = ShowPageIfDue(r, !more, next, jump);
         if (flow != Flow::On) return flow;
         r.page.TakeCarried();  // a seventh text line opens the next page
-        if (!next.empty()) {
+        if (jump) {
+            ending = false;
             if (!reader.Open(next)) {
                 char text[512];
                 std::snprintf(text, sizeof text, "ファイルエラー|%s|にアクセス出来ません。", next.c_str());
@@ -229,7 +229,11 @@ Flow PlayFile(Run& r, std::string file) {
             }
             continue;
         }
-        if (!more) return Flow::End;
+        if (!more) {
+            ending = true;
+            if (r.page.count > 0) continue;  // the carried line still wants its page
+            return Flow::End;
+        }
     }
 }
 
