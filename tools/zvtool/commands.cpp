@@ -8,6 +8,7 @@
 #include "save_command.h"
 #include "quests_command.h"
 #include "script_command.h"
+#include "scene_command.h"
 #include "sea_command.h"
 #include "ship_command.h"
 #include "tables_command.h"
@@ -35,6 +36,7 @@ const std::vector<Command>& Commands() {
         {"items", "[FILE]", "read the item table (the data folder's ItemList.txt unless named) and print it as JSON", RunItems},
         {"quests", "[FILE]", "read a quest file (default Data\\qustsav.dat) and print its quests as JSON", RunQuests},
         {"script", "FILE", "read an event script as the game reads it and print its command lines as JSON", RunScript},
+        {"scene", "FILE", "read a scene file as the scene player does (unscrambled) and print its command lines as JSON", RunScene},
     };
     return commands;
 }
