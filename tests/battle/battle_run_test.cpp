@@ -8,6 +8,7 @@
 #include "app/screen.h"
 #include "battle/battle.h"
 #include "battle/battle_draw.h"
+#include "battle/hud.h"
 #include "battle/simulate.h"
 #include "campaign/clear_count.h"
 #include "campaign/sea_fixture.h"
@@ -89,6 +90,48 @@ TEST(BattleRun, ATimeLimitEndsTheBattleWithItsScene) {
     EXPECT_STREQ(g.battle.EndScene, "Data\\Adv\\late.txt");
     EXPECT_EQ(g.run.GameState, zv::HarborEntry);
     EXPECT_GE(g.battle.frame, 60u + 61u) << "the end countdown ran before the loop returned";
+}
+
+// The opening scene plays once, over the running world, before the battle's first frame; the scene a
+// lost battle names plays when the loop ends. Each scene leaves its mark by moving a file.
+TEST(BattleRun, TheOpeningAndTheEndingScenesPlayAroundTheBattle) {
+    std::string script;
+    for (int f = 5; f < 600; f += 5) script += std::to_string(f) + " key RETURN down\n" + std::to_string(f + 1) + " key RETURN up\n";
+    SeaGame sea(script);
+    zv::Game& g = sea.g();
+    sea.hg.dir.Write("Data/Adv/op.txt", "@MoveFile,op_mark.txt,op_done.txt\n@TXT,opening\n");
+    sea.hg.dir.Write("Data/Adv/late.txt", "@MoveFile,end_mark.txt,end_done.txt\n@TXT,too late\n");
+    sea.hg.dir.Write("op_mark.txt", "x");
+    sea.hg.dir.Write("end_mark.txt", "x");
+    std::vector<std::string> lines = {"@SeaOPAdv,Data\\Adv\\op.txt", "@SeaSetTimeLimit,2,-100,Data\\Adv\\late.txt"};
+    for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
+    sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + Lines(lines));
+    ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+    ASSERT_STREQ(g.mission.setup.openingScene, "Data\\Adv\\op.txt");
+    zv::RunBattle(g);
+    EXPECT_EQ(g.battle.Result, 1);
+    EXPECT_TRUE(sea.hg.dir.Exists("op_done.txt")) << "the opening scene played";
+    EXPECT_TRUE(sea.hg.dir.Exists("end_done.txt")) << "the ending scene played";
+    EXPECT_STREQ(g.mission.setup.openingScene, "") << "played once";
+    EXPECT_FALSE(zv::Hooks().liveWorldFrame) << "the live world stands behind modal screens only in battle";
+    EXPECT_EQ(g.run.GameState, zv::HarborEntry);
+}
+
+TEST(BattleRun, QuittingFromTheBattleTakesTheLiveWorldAwayFromModalScreens) {
+    SeaGame sea("20 quit\n60 key LEFT down\n61 key LEFT up\n70 key RETURN down\n71 key RETURN up\n");
+    zv::Game& g = sea.g();
+    std::vector<std::string> lines;
+    for (const auto& l : ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
+    sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + Lines(lines));
+    ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+    bool exited = false;
+    try {
+        zv::RunBattle(g);
+    } catch (const zvtest::ExitCalled&) {
+        exited = true;
+    }
+    EXPECT_TRUE(exited) << "the quit question was answered yes";
+    EXPECT_FALSE(zv::Hooks().liveWorldFrame);
 }
 
 TEST(BattleRun, WithoutASetCameraTheViewLooksAlongThePlayersHeading) {
