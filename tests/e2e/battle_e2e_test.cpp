@@ -27,7 +27,10 @@ TEST(EndToEndBattle, TheDuelShowsSkySeaShipsAndNamePlates) {
     zvtest::TempDir dir;
     const std::string start = (dir.Path() / "start.png").string();
     const std::string driven = (dir.Path() / "driven.png").string();
+    // Control held skips the duel's opening scene, a page a frame, before the battle's first frame.
     dir.Write("script.txt",
+              "1 key LCONTROL down\n"
+              "320 key LCONTROL up\n"
               "330 shot " + start + "\n"
               "340 key W down\n"
               "700 shot " + driven + "\n"
@@ -60,7 +63,7 @@ bool ReloadingAmber(const Uint8* p) { return p[0] > 200 && p[1] > 120 && p[1] < 
 TEST(EndToEndBattle, GunfireShowsTheHudAShellInFlightAndADamageMessage) {
     zvtest::TempDir dir;
     const std::string fired = (dir.Path() / "fired.png").string();
-    std::string script = "300 mouse 400 300\n344 shot " + fired + "\n";
+    std::string script = "1 key LCONTROL down\n290 key LCONTROL up\n300 mouse 400 300\n344 shot " + fired + "\n";
     for (int f = 340; f < 1900; f += 160)
         script += std::to_string(f) + " button left down\n" + std::to_string(f + 2) + " button left up\n";
     std::vector<std::string> later;
