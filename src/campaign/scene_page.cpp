@@ -197,6 +197,7 @@ void SceneCameraMove::Step(SceneCamera& camera) {
 // ---- what lasts through a scene ----
 
 SceneShared::SceneShared(Game& game) : g(game), camera(game), cursorWas(game.cursorVisible) {
+    g.kit.GetMouse(mouseX, mouseY);
     window = g.kit.LoadImage(kWindowImage);
     if (!LiveBattle() && !SceneViewHooks().worldView && g.kit.Initialised()) backdrop = g.kit.CaptureScreen();
 }
@@ -213,6 +214,9 @@ void SceneShared::Finish() {
     g.kit.DeleteSound(effect);
     window = picture.image = backdrop = effect = kit::kInvalid;
     SetCursorVisible(g, cursorWas);
+    g.kit.SetMouse(mouseX, mouseY);
+    g.keys.mouseX = mouseX;
+    g.keys.mouseY = mouseY;
     // The key that ended the scene must not act again in the screen underneath.
     SpendInput(g.keys);
 }

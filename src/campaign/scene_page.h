@@ -85,6 +85,7 @@ struct SceneShared {
     int window = kit::kInvalid;
     int backdrop = kit::kInvalid;  // the screen as the scene found it, when no live view is drawn
     bool cursorWas = true;
+    int mouseX = 400, mouseY = 300;  // where the mouse was: given back, so that mouse look sees no turn
     bool finished = false;
 };
 

@@ -267,13 +267,22 @@ TEST(ScenePlayer, AChoiceTakenByKeysOrMouseGivesItsValueAndJumps) {
     }
 }
 
-TEST(ScenePlayer, UpAndDownPutTheMouseOnTheChoice) {
+TEST(ScenePlayer, UpAndDownPutTheMouseOnTheChoiceAndTheEndPutsItBack) {
     SceneGame s(Tap(5, "DOWN") + Tap(10, "RETURN") + Tap(15, "RETURN"));
     s.h.dir.Write("s.txt", kChoiceScene);
     s.h.dir.Write("south.txt", "@TXT,S\n");
+    s.h.kit().SetMouse(400, 300);
+    int warpedY = -1;
+    zv::SceneViewHooks().worldView = [&](zv::Game&) {
+        if (s.backend().warpY != 300) warpedY = s.backend().warpY;
+    };
     s.Play("s.txt");
-    EXPECT_EQ(s.backend().warpX, 400);
-    EXPECT_EQ(s.backend().warpY, 426 + 26 * 2);
+    EXPECT_EQ(warpedY, 426 + 26 * 2);
+    // The battle's mouse look would read a mouse left on a choice as a turn of the view.
+    int x = 0, y = 0;
+    s.h.kit().GetMouse(x, y);
+    EXPECT_EQ(x, 400);
+    EXPECT_EQ(y, 300);
 }
 
 TEST(ScenePlayer, TheCursorShowsOnlyWhileChoicesAreOffered) {
