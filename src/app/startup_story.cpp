@@ -5,7 +5,7 @@
 #include "app/game.h"
 #include "app/settings.h"
 #include "app/spine.h"
-#include "campaign/scene.h"
+#include "campaign/scene_player.h"
 #include "campaign/script.h"
 #include "data/block_table.h"
 #include "ship/save_game.h"

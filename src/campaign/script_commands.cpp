@@ -13,7 +13,7 @@
 #include "campaign/inventory.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
-#include "campaign/scene.h"
+#include "campaign/scene_player.h"
 #include "campaign/script.h"
 #include "campaign/script_net.h"
 #include "campaign/script_run.h"
