@@ -12,6 +12,7 @@
 #include "battle/block_pose.h"
 #include "battle/battle_digest.h"
 #include "battle/battle_draw.h"
+#include "battle/frame_stats.h"
 #include "battle/battle_sound.h"
 #include "battle/camera.h"
 #include "battle/damage.h"
@@ -395,16 +396,19 @@ void RunBattle(Game& g) {
     if (g.mission.setup.bgmIndex >= 0 && g.media.playingTrack != g.mission.setup.bgmIndex)
         PlayMusic(g, g.mission.setup.bgmIndex);
     const LiveWorldDuringBattle liveWorld;
+    FrameStats stats;
     // The mission's opening scene, once, before the battle's first frame.
     if (g.mission.setup.openingScene[0]) PlayScene(g, g.mission.setup.openingScene, SceneNoOwner, 0, 1);
     for (;;) {
         if (g.kit.ProcessMessages() != 0) {
             // Quitting ends the process: the battle as it stands is the digest (rewritten if it goes on).
             if (!automation.digestFile.empty()) WriteBattleDigest(g, automation.digestFile, firstFrame);
+            stats.BattleEnded();  // the battle so far: quitting ends the process
             QuitGame(g, 0, "");  // asks first; No clears the request and the battle goes on
             if (g.run.GameState == Quit) break;
         }
         const int started = g.kit.NowMs();
+        stats.FrameStarted();
         if ((b.AverageFrameTime < 30 && !automation.frameSkip) || b.FrameSkipPhase > 1) {
             b.FrameSkipPhase = 0;
         } else {
@@ -415,15 +419,19 @@ void RunBattle(Game& g) {
             g.kit.Wait(80);
         }
         ReadKeys(g, g.keys);
+        stats.WorldStarting();
         StepWorld(g);
+        stats.WorldStepped();
         if (b.FrameSkipPhase == 0) DrawBattle(g);
         ItemScreenKey(g);
         StepPauseMenu(g);  // draws itself on drawn frames only
         MeasureFrame(g, g.kit.NowMs() - started);
         if (b.FrameSkipPhase == 0) g.kit.Flip();
         else g.kit.SkipFlip();  // input scripts and the frame clock count world frames
+        stats.FrameEnded(b.FrameSkipPhase == 0);
         if (g.run.GameState != Sortie && b.EndCountdown <= 0) break;
     }
+    stats.BattleEnded();
     if (!automation.digestFile.empty()) WriteBattleDigest(g, automation.digestFile, firstFrame);
     // A won or lost battle closes with its scene over the sea before the harbor.
     if (g.run.GameState != Quit && (b.Result == 1 || b.Result == 2) && b.EndScene[0])

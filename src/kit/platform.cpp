@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,6 +74,12 @@ std::string WorkingFolder() {
     std::error_code ec;
     std::string path = std::filesystem::current_path(ec).string();
     return ec ? std::string(".") : path;
+}
+
+long long SteadyNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
 void SleepMs(int ms) {

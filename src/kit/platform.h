@@ -16,6 +16,8 @@ bool StartProgram(const std::string& diskPath, const std::vector<std::string>& a
 long long WorkingSetBytes();
 // The working folder as a UTF-8 disk path.
 std::string WorkingFolder();
+// A monotonic real-time clock in nanoseconds (for measuring, whatever clock the kit runs on).
+long long SteadyNanoseconds();
 // Sleeps in real time, whatever clock the kit runs on.
 void SleepMs(int ms);
 // The folder that holds the running program, empty when unknown.
