@@ -12,6 +12,7 @@
 #include "app/game.h"
 #include "battle/battle.h"
 #include "battle/effects.h"
+#include "campaign/added_models.h"
 #include "campaign/item_screens.h"
 #include "campaign/items.h"
 #include "campaign/sea_file.h"
@@ -84,6 +85,7 @@ void ReleaseAll(Game& g) {
     ReleaseGunnery(g);
     ReleaseEffects(g);
     ReleaseShips(g);
+    ReleaseAddedModels(g);
     ReleaseTables(g.kit, g.tables);
     for (int* font : {&g.fonts.MainFont, &g.fonts.MediumFont, &g.fonts.SmallFont}) {
         g.kit.DeleteFont(*font);

@@ -97,8 +97,7 @@ ScheduleLayout LayoutSchedule();
 // The requester line of a quest: "依頼者：軍令部" for owner -1, else "依頼者：" and the added model's
 // name when the owner is 0..20 and the model has one.
 std::string RequesterLine(const Game& g, int ownerModel);
-// The name of the harbor's added model `index` (0..20); empty while the harbor's added models are
-// not loaded.
+// The name of the harbor's added model `index` (0..20) when it is in use (campaign/added_models).
 std::string AddedModelName(const Game& g, int index);
 
 // ---- trying the screens (ZV_SHOW_SCREEN) ----

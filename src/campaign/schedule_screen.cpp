@@ -147,12 +147,6 @@ ScheduleLayout LayoutSchedule() {
     return l;
 }
 
-// The harbor's added models are not loaded yet: until they are, no model has a name.
-std::string AddedModelName(const Game&, int index) {
-    if (index < 0 || index >= kAddedModels) return {};
-    return {};
-}
-
 std::string RequesterLine(const Game& g, int ownerModel) {
     std::string line = "依頼者：";
     if (ownerModel == -1) return line + "軍令部";

@@ -210,7 +210,8 @@ void RunAction(ScriptRun& run, const Fields& f, const std::string& line) {
     } else if (c == "@ShowNetData") {
         ShowNetData(run, f);
     } else if (c == "@SetAddModel") {
-        AddModelFromScript(g.addedModels, Fields(f.begin() + 1, f.end()));
+        const int added = AddModelFromScript(g.addedModels, Fields(f.begin() + 1, f.end()));
+        if (added >= 0) LoadAddedModel(g, added);
     } else if (c == "@ShowBBS") {
         ScriptShowTextBoard(g);
     } else if (c == "@ShowImgBBS") {
