@@ -355,7 +355,7 @@ TEST_F(Script, AddedModelsFillTheFirstFreeEntry) {
     ASSERT_EQ(m.inUse, 1);
     EXPECT_STREQ(m.name, "番兵");
     EXPECT_STREQ(m.modelFile, "Media\\m.mqo");
-    EXPECT_EQ(m.model, -1);  // the harbor loads it
+    EXPECT_EQ(m.model, -1);  // no such model file: the entry stands without a model
     EXPECT_FLOAT_EQ(m.position[2], 3.0f);
     EXPECT_NEAR(m.rotation[0], 1.5707963, 1e-6);
     EXPECT_NEAR(m.rotation[2], 3.1415926, 1e-6);
