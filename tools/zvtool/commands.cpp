@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "command.h"
+#include "addmodels_command.h"
 #include "build_ship_command.h"
 #include "items_command.h"
 #include "model_command.h"
@@ -35,6 +36,7 @@ const std::vector<Command>& Commands() {
         {"build-ship", "BLUEPRINT OUT", "turn a text blueprint into a ship file with the data folder's block table", RunBuildShip},
         {"items", "[FILE]", "read the item table (the data folder's ItemList.txt unless named) and print it as JSON", RunItems},
         {"quests", "[FILE]", "read a quest file (default Data\\qustsav.dat) and print its quests as JSON", RunQuests},
+        {"addmodels", "[FILE]", "read the harbor's added models (the data folder's AddModel.dat unless named) and print them as JSON", RunAddModels},
         {"script", "FILE", "read an event script as the game reads it and print its command lines as JSON", RunScript},
         {"scene", "FILE", "read a scene file as the scene player does (unscrambled) and print its command lines as JSON", RunScene},
     };
