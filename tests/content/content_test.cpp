@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/headless_game.h"
+#include "campaign/added_models.h"
 #include "content_files.h"
 #include "data/block_table.h"
 #include "data/cannon_table.h"
@@ -159,6 +160,26 @@ TEST_F(GameFolder, HarborModelsLoad) {
     EXPECT_EQ(dock, 1);
     EXPECT_GE(added, 3);
     EXPECT_LE(added, 20);
+}
+
+// The game's own loader on the default harbor: every model stands with its plate, on a dock.
+TEST_F(GameFolder, TheHarborLoadsItsAddedModelsAndTheDock) {
+    zv::LoadAddedModels(g());
+    int loaded = 0;
+    for (int i = 0; i < zv::AddedModelUsable; ++i) {
+        const zv::AddedModel& m = g().addedModels.entries[i];
+        if (!m.inUse) continue;
+        SCOPED_TRACE(U8(m.name));
+        ++loaded;
+        EXPECT_NE(m.model, kit::kInvalid);
+        EXPECT_EQ(m.plate != kit::kInvalid, m.name[0] != '\0');
+    }
+    EXPECT_GE(loaded, 3);
+    zv::LoadDock(g());
+    EXPECT_NE(g().addedModels.dock, kit::kInvalid);
+    EXPECT_TRUE(g().kit.CollideSegment(g().addedModels.dock, {240, 200, 240}, {240, -200, 240}).hit)
+        << "the berth has a floor";
+    zv::ReleaseAddedModels(g());
 }
 
 // The build writes every text of the content as CP932 with CR LF line ends.
