@@ -99,6 +99,8 @@ void AdvanceAddedModelAnimations(Game& g, float step);
 int AddedModelOnRay(Game& g, kit::Vec3 from, kit::Vec3 to);
 // The entry under the camera's centre line (the crosshair), up to `reach` units away; -1 for none.
 int HoveredAddedModel(Game& g, float reach);
+// The entry under screen point (x, y) (the mouse), along the view from the near to the far plane.
+int AddedModelUnderPoint(Game& g, int x, int y);
 // True when the eye is at most the entry's activation distance from its position (never for 0).
 bool InActivationReach(const AddedModel& m, kit::Vec3 eye);
 // Activates entry `index` seen from `eye`: out of reach, nothing (-2). Otherwise the model turns to

@@ -201,6 +201,7 @@ kit::Vec3 PlateAnchor(const AddedModel& m) {
 
 void DrawAddedModels(Game& g) {
     kit::Kit& kit = g.kit;
+    LoadPendingAddedModels(g);  // entries that scripts added since the last frame
     const std::vector<int> order = AddedModelDrawOrder(g.addedModels, kit.CameraEye());
     for (int i : order) kit.DrawModel(g.addedModels.entries[i].model);
     for (int i : order) {
@@ -245,6 +246,11 @@ int HoveredAddedModel(Game& g, float reach) {
     const float length = kit::Length(ahead);
     if (!(length > 0.0f) || !(reach > 0.0f)) return -1;
     return AddedModelOnRay(g, eye, eye + ahead * (reach / length));
+}
+
+int AddedModelUnderPoint(Game& g, int x, int y) {
+    const float sx = static_cast<float>(x), sy = static_cast<float>(y);
+    return AddedModelOnRay(g, g.kit.ScreenToWorld({sx, sy, 0.0f}), g.kit.ScreenToWorld({sx, sy, 1.0f}));
 }
 
 bool InActivationReach(const AddedModel& m, kit::Vec3 eye) {

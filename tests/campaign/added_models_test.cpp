@@ -256,6 +256,12 @@ TEST_F(AddedModels, TheRayPicksTheNearerModel) {
     hg.kit().SetCamera({0, 10, 150}, {0, 10, 400});
     EXPECT_EQ(zv::HoveredAddedModel(g(), 1000.0f), 4);
     EXPECT_EQ(zv::HoveredAddedModel(g(), 20.0f), -1);
+    // The mouse: the screen's centre looks where the crosshair does; a corner misses.
+    hg.kit().SetCameraNearFar(1.0f, 2000.0f);
+    EXPECT_EQ(zv::AddedModelUnderPoint(g(), kit::kScreenWidth / 2, kit::kScreenHeight / 2), 4);
+    EXPECT_EQ(zv::AddedModelUnderPoint(g(), 5, 5), -1);
+    hg.kit().SetCamera({0, 10, 0}, {0, 10, 400});
+    EXPECT_EQ(zv::AddedModelUnderPoint(g(), kit::kScreenWidth / 2, kit::kScreenHeight / 2), 2);
 }
 
 TEST_F(AddedModels, ActivationOnlyWithinTheDistance) {
