@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/headless_game.h"
+#include "app/spine.h"
 #include "campaign/added_models.h"
 #include "campaign/item_screens.h"
 #include "campaign/script.h"
@@ -382,6 +383,16 @@ TEST_F(AddedModels, PlatesRebuiltAndNames) {
     zv::ReleaseAddedModels(g());
     EXPECT_EQ(E(0).model, -1);
     EXPECT_EQ(E(0).plate, -1);
+}
+
+TEST_F(AddedModels, ShutdownReleasesThemAndTheDock) {
+    Place(0, "Media\\Model\\Near.mqo", {0, 0, 0});
+    zv::LoadDock(g());
+    ASSERT_NE(g().addedModels.dock, -1);
+    zv::Shutdown(g());
+    EXPECT_EQ(E(0).model, -1);
+    EXPECT_EQ(E(0).plate, -1);
+    EXPECT_EQ(g().addedModels.dock, -1);
 }
 
 }  // namespace
