@@ -2,6 +2,7 @@
 // dock loaded from it, script-added entries, name plates, picking by ray, activation and its script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "campaign/added_models.h"
 #include "campaign/item_screens.h"
 #include "campaign/script.h"
+#include "kit/headless/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/math3d.h"
 
@@ -393,6 +395,28 @@ TEST_F(AddedModels, ShutdownReleasesThemAndTheDock) {
     EXPECT_EQ(E(0).model, -1);
     EXPECT_EQ(E(0).plate, -1);
     EXPECT_EQ(g().addedModels.dock, -1);
+}
+
+TEST_F(AddedModels, PlatesDrawnFarthestFirstAndOnlyInFront) {
+    Place(0, "Media\\Model\\Near.mqo", {0, 0, 100});
+    Place(1, "Media\\Model\\Near.mqo", {0, 0, 300});
+    Place(2, "Media\\Model\\Near.mqo", {0, 0, -100});  // behind the camera
+    Place(3, "Media\\Model\\Near.mqo", {0, 0, 200});
+    E(3).name[0] = '\0';
+    zv::BuildAddedModelPlate(g(), 3);  // no name, no plate
+    for (int i = 0; i < 4; ++i) E(i).plateHeight = 40.0f;
+    hg.kit().SetCameraNearFar(1.0f, 2000.0f);
+    hg.kit().SetCamera({0, 10, 0}, {0, 10, 100});
+    auto& backend = static_cast<kit::HeadlessBackend&>(hg.kit().GetBackend());
+    backend.recordDraws = true;
+    backend.quad3DLog.clear();
+    zv::DrawAddedModels(g());
+    ASSERT_EQ(backend.quad3DLog.size(), 2u);
+    EXPECT_EQ(backend.quad3DLog[0].image, E(1).plate) << "the farther plate first";
+    EXPECT_EQ(backend.quad3DLog[1].image, E(0).plate);
+    float top = -1e9f;
+    for (const kit::Vec3& c : backend.quad3DLog[1].corners) top = std::max(top, c.y);
+    EXPECT_GT(top, 40.0f) << "raised by the plate height";
 }
 
 }  // namespace
