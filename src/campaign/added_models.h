@@ -79,7 +79,7 @@ void LoadAddedModel(Game& g, int index);
 void LoadPendingAddedModels(Game& g);
 // Draws the entry's 256 x 128 name plate in the NameType style; none for an empty name.
 void BuildAddedModelPlate(Game& g, int index);
-void RebuildAddedModelPlates(Game& g);  // after the plate style changed
+void RebuildAddedModelPlates(Game& g);  // after the 3D view or the font changed
 // Releases the dock and reloads it from the file's first "LoadDoc" line, or the standard dock.
 void LoadDock(Game& g);
 // Releases every model and plate and the dock (shutdown).

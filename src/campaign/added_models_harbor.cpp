@@ -20,12 +20,8 @@ namespace {
 
 constexpr int kPlateWidth = 256, kPlateHeight = 128;
 constexpr float kPlateBillboardSize = 128.0f;
-const char* const kPlateBackgrounds[3] = {"Media\\Img\\Menu\\艦名.png", "Media\\Img\\Menu\\艦名2.png",
-                                          "Media\\Img\\Menu\\艦名3.png"};
-
-int PlateStyle(const Game& g) {
-    return (g.settings.NameType >= 0 && g.settings.NameType <= 2) ? g.settings.NameType : 0;
-}
+// The harbor's people and places wear one plate style, whatever the ships' plate setting.
+const char* const kPlateBackground = "Media\\Img\\Menu\\艦名3.png";
 
 kit::Vec3 V(const float v[3]) { return {v[0], v[1], v[2]}; }
 
@@ -49,12 +45,7 @@ void DrawPlate(Game& g, AddedModel& m, int background) {
     m.plate = plate;
     kit.SetDrawTarget(plate);
     if (background != kit::kInvalid) kit.DrawStretched(0, 0, kPlateWidth, 80, background, true);
-    const int font = g.fonts.MainFont;
-    const int style = PlateStyle(g);
-    int x = 15;
-    if (style == 1) x = (kPlateWidth - kit.StringWidth(m.name, font)) / 2;
-    if (style == 2) x = kPlateWidth - 15 - kit.StringWidth(m.name, font);
-    kit.DrawString(x < 0 ? 0 : x, 30, m.name, kit::Rgb(255, 255, 255), font, kit::Rgb(0, 0, 0));
+    kit.DrawString(15, 30, m.name, kit::Rgb(255, 255, 255), g.fonts.MainFont, kit::Rgb(0, 0, 0));
     kit.SetDrawTarget(kit::kScreen);  // the kit keeps the 3D view and fog across draw targets
 }
 
@@ -108,13 +99,13 @@ void BuildAddedModelPlate(Game& g, int index) {
     if (index < 0 || index >= AddedModelCount) return;
     AddedModel& m = g.addedModels.entries[index];
     if (!m.inUse) return;
-    const int background = g.kit.LoadImage(kPlateBackgrounds[PlateStyle(g)]);
+    const int background = g.kit.LoadImage(kPlateBackground);
     DrawPlate(g, m, background);
     if (background != kit::kInvalid) g.kit.DeleteImage(background);
 }
 
 void RebuildAddedModelPlates(Game& g) {
-    const int background = g.kit.LoadImage(kPlateBackgrounds[PlateStyle(g)]);
+    const int background = g.kit.LoadImage(kPlateBackground);
     for (AddedModel& m : g.addedModels.entries)
         if (m.inUse) DrawPlate(g, m, background);
     if (background != kit::kInvalid) g.kit.DeleteImage(background);
@@ -122,7 +113,7 @@ void RebuildAddedModelPlates(Game& g) {
 
 void LoadAddedModel(Game& g, int index) {
     if (index < 0 || index >= AddedModelUsable || !g.addedModels.entries[index].inUse) return;
-    const int background = g.kit.LoadImage(kPlateBackgrounds[PlateStyle(g)]);
+    const int background = g.kit.LoadImage(kPlateBackground);
     LoadEntry(g, index, background);
     if (background != kit::kInvalid) g.kit.DeleteImage(background);
 }
@@ -142,7 +133,7 @@ void LoadAddedModels(Game& g) {
     std::string bytes;
     if (!ReadAddModelFile(g, bytes)) return;
     const std::vector<AddedModel> lines = ParseAddModelLines(bytes);
-    const int background = g.kit.LoadImage(kPlateBackgrounds[PlateStyle(g)]);
+    const int background = g.kit.LoadImage(kPlateBackground);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (WindowClosing(&g.kit)) break;
         g.addedModels.entries[i] = lines[i];
