@@ -64,6 +64,8 @@ void LoadAllData(Game& g) {
     LoadItemList(g);
     LoadMediaCatalogue(g);
     LoadInterfaceAssets(g);
+    LoadDock(g);
+    LoadAddedModels(g);
     ApplyRealTime(g);
     if (!g.run.EditorMode) {
         LoadSave(g, SaveGamePath, false);

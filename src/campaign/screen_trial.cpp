@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <cmath>
+
 #include "app/game.h"
+#include "app/screen.h"
+#include "app/spine.h"
+#include "campaign/added_models.h"
+#include "kit/keys.h"
 #include "campaign/inventory.h"
 #include "campaign/item_screens.h"
 #include "campaign/mission.h"
@@ -28,6 +34,31 @@ void Put(Items& items, ItemStack& s, int item, int count) {
     s.itemIndex = item;
     s.count = count;
     util::CopyText(s.name, items.defs[static_cast<std::size_t>(item)].itemName);
+}
+
+// The harbor's dock and people from the harbor camera, with their plates, until Escape: a look at
+// them before the harbor screen exists. The mouse names the one under it.
+void ShowHarborPreview(Game& g) {
+    for (;;) {
+        HandleCloseRequest(g);
+        if (g.run.GameState == Quit || g.run.KitEnded) return;
+        ReadKeys(g, g.keys);
+        if (g.keys.Pressed(kit::key::ESCAPE)) break;
+        const HarborCamera& c = g.camera;
+        const kit::Vec3 eye{c.x, c.y, c.z};
+        const kit::Vec3 ahead{eye.x + std::cos(c.yaw) * std::cos(c.pitch), eye.y + std::sin(c.pitch),
+                              eye.z + std::sin(c.yaw) * std::cos(c.pitch)};
+        g.kit.SetCamera(eye, ahead);
+        g.kit.Clear();
+        if (g.addedModels.dock != kit::kInvalid) g.kit.DrawModel(g.addedModels.dock);
+        AdvanceAddedModelAnimations(g, 1.0f);
+        DrawAddedModels(g);
+        const int under = AddedModelUnderPoint(g, g.keys.mouseX, g.keys.mouseY);
+        if (under >= 0)
+            g.kit.DrawString(20, 560, AddedModelName(g, under).c_str(), colour::White, g.fonts.MainFont, colour::Black);
+        g.kit.Flip();
+    }
+    SpendInput(g.keys);
 }
 
 }  // namespace
@@ -70,8 +101,10 @@ void ShowScreenFromEnvironment(Game& g) {
         ShowAcquired(g);
     } else if (screen == "schedule") {
         ShowSchedule(g);
+    } else if (screen == "harbor") {
+        ShowHarborPreview(g);
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor\n", name);
     }
 }
 
