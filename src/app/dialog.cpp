@@ -117,8 +117,19 @@ void LogShownMessage(std::string_view text) {
 
 }  // namespace
 
+DialogHooks& DialogAutomation() {
+    static DialogHooks hooks;
+    return hooks;
+}
+
 int ShowMessage(Game& g, std::string_view text, int kind, int initialChoice, int chimeOnNo, int background) {
     LogShownMessage(text);
+    if (const auto& answer = DialogAutomation().answer) {
+        kind = kind == DialogYesNo ? DialogYesNo : DialogOk;
+        const int start = kind == DialogYesNo && initialChoice == AnswerNo ? AnswerNo : AnswerYes;
+        const int given = answer(text, kind, start);
+        return kind == DialogYesNo && (given == AnswerYes || given == AnswerNo) ? given : start;
+    }
     if (g.run.KitEnded || !g.kit.Initialised()) return -1;
     kind = kind == DialogYesNo ? DialogYesNo : DialogOk;
     const bool cursorWas = g.cursorVisible;

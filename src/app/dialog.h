@@ -2,6 +2,7 @@
 // shows lines separated by '|', and offers OK or a Yes/No pair.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,13 @@ DialogLayout LayoutDialog(std::string_view text, int kind, int baseWidth, int ba
 // -1 when the kit has already ended.
 int ShowMessage(Game& g, std::string_view text, int kind = DialogOk, int initialChoice = AnswerYes,
                 int chimeOnNo = 0, int background = 0);
+
+// Automation: when `answer` is set, ShowMessage opens no panel and returns what it gives for the
+// text, the kind and the choice the panel would start on (AnswerYes or AnswerNo; anything else is
+// taken as that starting choice). The game never sets it; headless tools do.
+struct DialogHooks {
+    std::function<int(std::string_view text, int kind, int initialChoice)> answer;
+};
+DialogHooks& DialogAutomation();
 
 }  // namespace zv

@@ -230,6 +230,17 @@ PageAnswer ShowPage(Game& g, SceneShared& s, const ScenePage& page, bool blackCo
         return answer;
     }
     const bool choosing = !page.choices.empty();
+    const SceneAutomationHooks& automation = SceneAutomation();
+    if (choosing && automation.choose) {
+        const int count = static_cast<int>(page.choices.size());
+        int taken = automation.choose(count);
+        if (taken < 0 || taken >= count) taken = 0;
+        answer.choice = taken;
+        answer.value = page.choices[taken].value;
+        answer.target = page.choices[taken].target;
+        return answer;
+    }
+    if (!choosing && automation.advancePages) return answer;
     if (choosing) SetCursorVisible(g, true);
     int selected = choosing ? 0 : -1;
     int lastUnder = ChoiceAt(page, g.keys.mouseX, g.keys.mouseY);

@@ -205,6 +205,7 @@ Flow ShowPageIfDue(Run& r, bool atEnd, std::string& next, bool& jump) {
 Flow PlayFile(Run& r, std::string file) {
     SceneReader reader;
     if (!reader.Open(file)) return Flow::End;
+    if (SceneAutomation().played) SceneAutomation().played(file);
     std::string line;
     bool ending = false;  // the file ran out or @END was read: only the collected lines are left
     for (;;) {
@@ -241,6 +242,11 @@ Flow PlayFile(Run& r, std::string file) {
 
 SceneHooks& SceneViewHooks() {
     static SceneHooks hooks;
+    return hooks;
+}
+
+SceneAutomationHooks& SceneAutomation() {
+    static SceneAutomationHooks hooks;
     return hooks;
 }
 

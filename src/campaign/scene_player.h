@@ -29,4 +29,14 @@ struct SceneHooks {
 };
 SceneHooks& SceneViewHooks();
 
+// Automation for headless tools (the game never sets these): pages go on by themselves, a page
+// with choices takes `choose(count)` (an index outside 0..count-1 takes the first), and `played`
+// hears of every scene file opened, choices' files included, in order.
+struct SceneAutomationHooks {
+    bool advancePages = false;
+    std::function<int(int count)> choose;
+    std::function<void(std::string_view file)> played;
+};
+SceneAutomationHooks& SceneAutomation();
+
 }  // namespace zv

@@ -126,7 +126,7 @@ void Seek(ScriptRun& run, int n) {
 
 }  // namespace
 
-int RunScriptAt(Game& g, std::string_view path, int owner, int depth, long lineBudget) {
+int RunScriptAt(Game& g, std::string_view path, int owner, int depth, long lineBudget, int* rTmpOut) {
     if (depth > ScriptNestingLimit || !ScriptPathAllowed(path)) return -1;
     ScriptRun run(g);
     run.path = std::string(path);
@@ -167,6 +167,7 @@ int RunScriptAt(Game& g, std::string_view path, int owner, int depth, long lineB
     }
     std::fclose(run.file);
     if (run.deleteSelf) util::RemoveFile(run.path);
+    if (rTmpOut) *rTmpOut = run.rTmp;
     return run.result;
 }
 
@@ -174,6 +175,17 @@ int RunScript(Game& g, std::string_view path, int owner) { return RunScriptAt(g,
 
 int RunScript(Game& g, std::string_view path, int owner, long lineBudget) {
     return RunScriptAt(g, path, owner, 0, lineBudget);
+}
+
+int RunScript(Game& g, std::string_view path, int owner, ScriptOutcome& outcome) {
+    outcome.rTmp = 0;
+    outcome.result = RunScriptAt(g, path, owner, 0, ScriptLineBudget, &outcome.rTmp);
+    return outcome.result;
+}
+
+ScriptHooks& ScriptAutomation() {
+    static ScriptHooks hooks;
+    return hooks;
 }
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,19 @@ ScriptLine ReadScriptLine(std::string_view raw);
 int RunScript(Game& g, std::string_view path, int owner);
 // The same with another line budget (the fuzz target keeps its runs short).
 int RunScript(Game& g, std::string_view path, int owner, long lineBudget);
+
+// What a run ended with: RunScript's result and the run's last rTmp (0 when the file never opened).
+struct ScriptOutcome {
+    int result = -1;
+    int rTmp = 0;
+};
+int RunScript(Game& g, std::string_view path, int owner, ScriptOutcome& outcome);
+
+// Automation for headless tools (the game never sets it): when `sortie` is set, @GoMission hands it
+// the sea file instead of sending the player's ship out; 1 from it counts as the mission started.
+struct ScriptHooks {
+    std::function<int(Game& g, std::string_view seaFile)> sortie;
+};
+ScriptHooks& ScriptAutomation();
 
 }  // namespace zv

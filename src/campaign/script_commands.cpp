@@ -174,7 +174,8 @@ void NetFile(ScriptRun& run, const Fields& f) {
 }
 
 void GoMission(ScriptRun& run, const Fields& f) {
-    if (ScriptSortie(run.g, FieldText(f, 1)) != 1) return;
+    const auto& sortie = ScriptAutomation().sortie;
+    if ((sortie ? sortie(run.g, FieldText(f, 1)) : ScriptSortie(run.g, FieldText(f, 1))) != 1) return;
     ResetCamera(run.g);
     run.result = 1;
     run.ended = true;

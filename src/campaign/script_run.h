@@ -52,6 +52,6 @@ void RunAction(ScriptRun& run, const Fields& f, const std::string& line);
 int ScriptSortie(Game& g, std::string_view seaFile);
 
 // A nested run of a fetched script (no owner).
-int RunScriptAt(Game& g, std::string_view path, int owner, int depth, long lineBudget);
+int RunScriptAt(Game& g, std::string_view path, int owner, int depth, long lineBudget, int* rTmpOut = nullptr);
 
 }  // namespace zv
