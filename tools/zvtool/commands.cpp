@@ -37,7 +37,8 @@ const std::vector<Command>& Commands() {
         {"items", "[FILE]", "read the item table (the data folder's ItemList.txt unless named) and print it as JSON", RunItems},
         {"quests", "[FILE]", "read a quest file (default Data\\qustsav.dat) and print its quests as JSON", RunQuests},
         {"addmodels", "[FILE]", "read the harbor's added models (the data folder's AddModel.dat unless named) and print them as JSON", RunAddModels},
-        {"script", "FILE", "read an event script as the game reads it and print its command lines as JSON", RunScript},
+        {"script", "SCRIPT [--owner N] [--answers yes,no,...] [--choices N,N,...] [--write] | SCRIPT --lines",
+         "run an event script headless and print what it left as JSON (--lines: its command lines)", RunScript},
         {"scene", "FILE", "read a scene file as the scene player does (unscrambled) and print its command lines as JSON", RunScene},
     };
     return commands;

@@ -1,4 +1,5 @@
-// zvtool script: an event script's command lines as the interpreter reads them, as JSON.
+// zvtool script: runs an event script headless and prints what it left as JSON, or (--lines) its
+// command lines as the interpreter reads them.
 #pragma once
 
 #include <ostream>

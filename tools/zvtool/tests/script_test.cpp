@@ -21,7 +21,7 @@ TEST(ZvtoolScript, CommandLinesWithTheirFields) {
     // Plain literals here are CP932, as the game's files are.
     dir.Write("Data/SCR/a.txt", "; a comment\r\n@IF_Money,<,,5\r\n@ShowDialog,港へ|急げ,0\r\n\r\n@ScrictE," +
                                     util::Base64Encode("@Add_Money,100") + "\r\n@END");
-    const Result r = Tool({"script", "Data\\SCR\\a.txt"});
+    const Result r = Tool({"script", "Data\\SCR\\a.txt", "--lines"});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     ASSERT_EQ(j.size(), 4u);

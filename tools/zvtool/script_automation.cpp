@@ -1,0 +1,49 @@
+// The stand-in player of zvtool script: hooks into the dialog, the scene player and @GoMission.
+#include "script_automation.h"
+
+#include "app/dialog.h"
+#include "campaign/scene_player.h"
+#include "campaign/script.h"
+#include "util/files.h"
+#include "util/path.h"
+
+namespace zvtool {
+
+ScriptAutomation::ScriptAutomation(std::vector<int> answers, std::vector<int> choices)
+    : answers_(std::move(answers)), choices_(std::move(choices)) {
+    zv::DialogAutomation().answer = [this](std::string_view text, int kind, int start) {
+        return Answer(text, kind, start);
+    };
+    zv::SceneAutomationHooks& scenes = zv::SceneAutomation();
+    scenes.advancePages = true;
+    scenes.choose = [this](int count) { return Choose(count); };
+    scenes.played = [this](std::string_view file) { scenes_.emplace_back(file); };
+    zv::ScriptAutomation().sortie = [this](zv::Game& g, std::string_view seaFile) { return Sortie(g, seaFile); };
+}
+
+ScriptAutomation::~ScriptAutomation() {
+    zv::DialogAutomation() = zv::DialogHooks{};
+    zv::SceneAutomation() = zv::SceneAutomationHooks{};
+    zv::ScriptAutomation() = zv::ScriptHooks{};
+}
+
+int ScriptAutomation::Answer(std::string_view text, int kind, int start) {
+    dialogs_.emplace_back(text);
+    if (kind != zv::DialogYesNo) return zv::AnswerYes;
+    return nextAnswer_ < answers_.size() ? answers_[nextAnswer_++] : start;
+}
+
+int ScriptAutomation::Choose(int count) {
+    if (nextChoice_ >= choices_.size()) return 0;
+    const int taken = choices_[nextChoice_++];
+    return taken < count ? taken : 0;
+}
+
+int ScriptAutomation::Sortie(zv::Game&, std::string_view seaFile) {
+    if (!util::IsSafeGamePath(seaFile) || !util::FileExists(seaFile) || util::FileKind(seaFile) != util::kFileSea)
+        return 0;
+    mission_ = std::string(seaFile);
+    return 1;
+}
+
+}  // namespace zvtool
