@@ -228,6 +228,7 @@ Flow PlayFile(Run& r, std::string file) {
                 ShowMessage(r.g, text);
                 return Flow::End;
             }
+            if (SceneAutomation().played) SceneAutomation().played(next);
             continue;
         }
         if (!more) {

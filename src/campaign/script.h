@@ -41,10 +41,12 @@ struct ScriptOutcome {
 };
 int RunScript(Game& g, std::string_view path, int owner, ScriptOutcome& outcome);
 
-// Automation for headless tools (the game never sets it): when `sortie` is set, @GoMission hands it
-// the sea file instead of sending the player's ship out; 1 from it counts as the mission started.
+// Automation for headless tools (the game never sets these): when `sortie` is set, @GoMission hands
+// it the sea file instead of sending the player's ship out; 1 from it counts as the mission started.
+// `holdSaves`: @UnlockBlock leaves the save games unwritten (the tool writes them when asked).
 struct ScriptHooks {
     std::function<int(Game& g, std::string_view seaFile)> sortie;
+    bool holdSaves = false;
 };
 ScriptHooks& ScriptAutomation();
 

@@ -110,6 +110,7 @@ void UnlockBlock(Game& g, const std::string& name) {
     found->GrantState = 0;
     if (g.run.EditorMode) return;
     ShowMessage(g, Format("以下の物が開発され、|造艦に使用可能になりました。| |%s", name));
+    if (ScriptAutomation().holdSaves) return;
     WriteSave(g, SaveGamePath, false);
     if (std::strcmp(g.run.DataFolder, "Data") != 0) {
         const std::string modSave = util::JoinPath(g.run.DataFolder, "SaveGame.dat");

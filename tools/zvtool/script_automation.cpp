@@ -18,7 +18,9 @@ ScriptAutomation::ScriptAutomation(std::vector<int> answers, std::vector<int> ch
     scenes.advancePages = true;
     scenes.choose = [this](int count) { return Choose(count); };
     scenes.played = [this](std::string_view file) { scenes_.emplace_back(file); };
-    zv::ScriptAutomation().sortie = [this](zv::Game& g, std::string_view seaFile) { return Sortie(g, seaFile); };
+    zv::ScriptHooks& script = zv::ScriptAutomation();
+    script.sortie = [this](zv::Game& g, std::string_view seaFile) { return Sortie(g, seaFile); };
+    script.holdSaves = true;  // the save game is written only when the command line asks
 }
 
 ScriptAutomation::~ScriptAutomation() {
