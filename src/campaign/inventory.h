@@ -3,6 +3,7 @@
 // show them (the warehouse, the acquisition report, the schedule).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,12 @@ void RefreshQuickItems(Game& g);
 // mode 0: the harbor's warehouse and the carried slots ("倉庫"); mode 1: the carried slots only, in
 // battle ("装備品").
 void ShowWarehouse(Game& g, int mode);
+// Automation for headless tools (the game never sets it): when set, ShowWarehouse calls this instead
+// of opening the screen.
+struct WarehouseHooks {
+    std::function<void(Game& g, int mode)> screen;
+};
+WarehouseHooks& WarehouseAutomation();
 // After a won battle with drops: hands out the mission's drops.
 void ShowAcquired(Game& g);
 // The quests of "Data\qustsav.dat".

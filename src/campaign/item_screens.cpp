@@ -452,7 +452,16 @@ int EntryAt(const WarehouseLayout& l, int x, int y) {
     return -1;
 }
 
+WarehouseHooks& WarehouseAutomation() {
+    static WarehouseHooks hooks;
+    return hooks;
+}
+
 void ShowWarehouse(Game& g, int mode) {
+    if (const auto& screen = WarehouseAutomation().screen) {
+        screen(g, mode);
+        return;
+    }
     WarehouseScreen screen(g, mode == 1 ? 1 : 0);
     screen.Run();
 }

@@ -2,6 +2,7 @@
 #include "script_automation.h"
 
 #include "app/dialog.h"
+#include "campaign/inventory.h"
 #include "campaign/scene_player.h"
 #include "campaign/script.h"
 #include "util/files.h"
@@ -18,6 +19,7 @@ ScriptAutomation::ScriptAutomation(std::vector<int> answers, std::vector<int> ch
     scenes.advancePages = true;
     scenes.choose = [this](int count) { return Choose(count); };
     scenes.played = [this](std::string_view file) { scenes_.emplace_back(file); };
+    zv::WarehouseAutomation().screen = [this](zv::Game&, int) { MakeRoom(); };
     zv::ScriptHooks& script = zv::ScriptAutomation();
     script.sortie = [this](zv::Game& g, std::string_view seaFile) { return Sortie(g, seaFile); };
     script.holdSaves = true;  // the save game is written only when the command line asks
@@ -27,12 +29,16 @@ ScriptAutomation::~ScriptAutomation() {
     zv::DialogAutomation() = zv::DialogHooks{};
     zv::SceneAutomation() = zv::SceneAutomationHooks{};
     zv::ScriptAutomation() = zv::ScriptHooks{};
+    zv::WarehouseAutomation() = zv::WarehouseHooks{};
 }
 
 int ScriptAutomation::Answer(std::string_view text, int kind, int start) {
     dialogs_.emplace_back(text);
     if (kind != zv::DialogYesNo) return zv::AnswerYes;
-    return nextAnswer_ < answers_.size() ? answers_[nextAnswer_++] : start;
+    const bool roomAsked = roomAsked_;
+    roomAsked_ = false;
+    if (nextAnswer_ < answers_.size()) return answers_[nextAnswer_++];
+    return roomAsked ? zv::AnswerYes : start;
 }
 
 int ScriptAutomation::Choose(int count) {

@@ -16,14 +16,18 @@ namespace zvtool {
 
 class ScriptAutomation {
 public:
-    // Installs the dialog, scene and sortie hooks; the destructor removes them.
+    // Installs the dialog, scene, warehouse and sortie hooks; the destructor removes them.
     ScriptAutomation(std::vector<int> answers, std::vector<int> choices);
     ~ScriptAutomation();
     ScriptAutomation(const ScriptAutomation&) = delete;
     ScriptAutomation& operator=(const ScriptAutomation&) = delete;
 
-    // A Yes/No dialog takes the next answer given, else `start` (its default); OK takes OK.
+    // A Yes/No dialog takes the next answer given, else `start` (its default); OK takes OK. When the
+    // warehouse screen was asked for (a full warehouse) and no answers are left, the question that
+    // follows takes yes: no one can make room, so the items that do not fit are thrown away.
     int Answer(std::string_view text, int kind, int start);
+    // The warehouse screen: nothing is moved.
+    void MakeRoom() { roomAsked_ = true; }
     // A page with `count` choices takes the next index given, else the first.
     int Choose(int count);
     // @GoMission: 1 (recorded) when the sea file is a safe game path to a sea file, else 0.
@@ -36,6 +40,7 @@ public:
 private:
     std::vector<int> answers_, choices_;
     std::size_t nextAnswer_ = 0, nextChoice_ = 0;
+    bool roomAsked_ = false;
     std::vector<std::string> dialogs_, scenes_;
     std::optional<std::string> mission_;
 };

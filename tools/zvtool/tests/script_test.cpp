@@ -289,6 +289,26 @@ TEST_F(ZvtoolScriptRun, GoMissionNamesTheSeaFileAndEndsTheRun) {
     EXPECT_EQ(j["Funds"], 1001);
 }
 
+TEST_F(ZvtoolScriptRun, AFullWarehouseAsksToThrowAwayUntilTheAnswersRunOut) {
+    // 29 free stacks of 99 take 2,871 of 3,000: 129 do not fit.
+    dir_.Write("Data/SCR/full.txt", "@AddItem,Gold,3000\r\n@Add_Money,1\r\n");
+    struct Case {
+        const char* answers;
+        int questions;
+    } cases[] = {{"", 1}, {"yes", 1}, {"no", 2}, {"no,no", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        const auto j = RunOk({"script", "Data\\SCR\\full.txt", "--answers", c.answers});
+        EXPECT_EQ(j["rTmp"], 129);
+        EXPECT_EQ(j["Funds"], 1001) << "the run goes on";
+        EXPECT_EQ(j["warehouse"][29]["count"], 99);
+        int questions = 0;
+        for (const auto& d : j["dialogs"])
+            questions += d.get<std::string>().find(U8(u8"を破棄しますか？")) != std::string::npos;
+        EXPECT_EQ(questions, c.questions);
+    }
+}
+
 TEST_F(ZvtoolScriptRun, ADamagedSaveIsNotRunOn) {
     dir_.Write("Data/SCR/a.txt", "@Add_Money,1\r\n");
     dir_.Write("Data/SaveGame.dat", save_ + "x");
