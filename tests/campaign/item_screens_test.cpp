@@ -422,10 +422,20 @@ TEST_F(Acquired, TheTrialReportShowsTheFirstItemsAndAnUnknownScreenNothing) {
     EXPECT_TRUE(Drew(U8(u8"応急修理工具×1個")));
     EXPECT_TRUE(Drew(U8(u8"予備錨×2個")));
     const std::uint64_t frames = game->kit().FrameCount();
-    setenv("ZV_SHOW_SCREEN", "harbor", 1);
+    setenv("ZV_SHOW_SCREEN", "lighthouse", 1);
     zv::ShowScreenFromEnvironment(g());
     unsetenv("ZV_SHOW_SCREEN");
     EXPECT_EQ(game->kit().FrameCount(), frames);
+}
+
+TEST_F(Acquired, TheHarborLookRunsUntilEscape) {
+    Start(Tap(30, "ESCAPE"));
+    const std::uint64_t frames = game->kit().FrameCount();
+    setenv("ZV_SHOW_SCREEN", "harbor", 1);
+    zv::ShowScreenFromEnvironment(g());
+    unsetenv("ZV_SHOW_SCREEN");
+    EXPECT_GE(game->kit().FrameCount(), frames + 25);  // drawn frame after frame until Escape
+    EXPECT_LT(game->kit().FrameCount(), frames + 40);
 }
 
 }  // namespace
