@@ -26,20 +26,7 @@ void CheckText(const char (&text)[N]) {
     if (std::memchr(text, '\0', N) == nullptr) std::abort();
 }
 
-// Never destroyed: the exit handler that removes the folder runs after static destructors.
-const std::string& ScratchFolder() {
-    static const std::string* folder = [] {
-        char name[] = "/tmp/zv-fuzz-quests-XXXXXX";
-        if (!mkdtemp(name)) std::abort();
-        auto* made = new std::string(name);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ScratchFolder(), ignored);
-        });
-        return made;
-    }();
-    return *folder;
-}
+const std::string& ScratchFolder() { return fuzzing::ScratchFolder("/tmp/zv-fuzz-quests-XXXXXX"); }
 
 using fuzzing::InScratchFolder;
 

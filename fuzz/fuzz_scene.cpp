@@ -16,20 +16,7 @@
 
 namespace {
 
-// Never destroyed: the exit handler that removes the folder runs after static destructors.
-const std::string& ScratchFolder() {
-    static const std::string* folder = [] {
-        char name[] = "/tmp/zv-fuzz-scene-XXXXXX";
-        if (!mkdtemp(name)) std::abort();
-        auto* made = new std::string(name);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ScratchFolder(), ignored);
-        });
-        return made;
-    }();
-    return *folder;
-}
+const std::string& ScratchFolder() { return fuzzing::ScratchFolder("/tmp/zv-fuzz-scene-XXXXXX"); }
 
 void Write(const char* name, const std::string& bytes) {
     std::FILE* f = std::fopen(name, "wb");

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fuzzing {
 
@@ -25,5 +27,22 @@ public:
 private:
     int home_;
 };
+
+
+// The process's one scratch folder, made under /tmp from `pattern` (ending in "XXXXXX") on first use
+// and removed at exit. Never destroyed: the exit handler runs after static destructors.
+inline const std::string& ScratchFolder(const char* pattern) {
+    static const std::string* folder = nullptr;
+    if (!folder) {
+        std::string name = pattern;
+        if (!mkdtemp(name.data())) std::abort();
+        folder = new std::string(name);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+        });
+    }
+    return *folder;
+}
 
 }  // namespace fuzzing
