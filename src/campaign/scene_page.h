@@ -87,6 +87,7 @@ struct SceneShared {
     bool cursorWas = true;
     int mouseX = 400, mouseY = 300;  // where the mouse was: given back, so that mouse look sees no turn
     bool finished = false;
+    int nestedPlaysLeft = 64;  // @ShowADV plays left for the whole scene: a file that names itself twice stays cheap
 };
 
 struct PageAnswer {

@@ -177,7 +177,8 @@ Flow Line(Run& r, const std::string& line) {
     if (Contains(line, "@SE")) SoundEffect(r, f);
     if (First(f, "@ShowADV")) {
         const std::string* nested = Field(f, 1);
-        if (nested && r.depth + 1 < SceneNestingLimit && util::IsSafeGamePath(*nested)) {
+        if (nested && r.depth + 1 < SceneNestingLimit && r.shared.nestedPlaysLeft > 0 && util::IsSafeGamePath(*nested)) {
+            --r.shared.nestedPlaysLeft;
             Run inner{r.g, r.owner, 1, r.depth + 1, r.shared};
             const Flow flow = PlayFile(inner, *nested);
             CarryOutMove(inner);
@@ -226,7 +227,7 @@ Flow PlayFile(Run& r, std::string file) {
                 char text[512];
                 std::snprintf(text, sizeof text, "ファイルエラー|%s|にアクセス出来ません。", next.c_str());
                 ShowMessage(r.g, text);
-                return Flow::End;
+                return Flow::Abandon;  // the whole scene ends, however deep inside @ShowADV the choice was
             }
             if (SceneAutomation().played) SceneAutomation().played(next);
             continue;

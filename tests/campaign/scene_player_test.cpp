@@ -297,17 +297,28 @@ TEST(ScenePlayer, TheCursorShowsOnlyWhileChoicesAreOffered) {
     EXPECT_FALSE(s.backend().cursorShown) << "hidden again at the end";
 }
 
-TEST(ScenePlayer, AMissingTargetSaysSoAndEndsTheScene) {
-    zvtest::TempDir logDir;
-    const std::string log = (logDir.Path() / "messages.txt").string();
-    setenv("ZV_MESSAGE_LOG", log.c_str(), 1);
-    SceneGame s(Tap(5, "RETURN") + Tap(60, "RETURN"));
-    s.h.dir.Write("s.txt", "@CASE,go,gone.txt,gone2.txt,5\n@P\n@TXT,after\n");
-    EXPECT_EQ(s.Play("s.txt"), 5);
-    unsetenv("ZV_MESSAGE_LOG");
-    EXPECT_EQ(logDir.Read("messages.txt"), U("ファイルエラー|gone2.txt|にアクセス出来ません。") + "\n");
-    for (const auto& page : s.pages)
-        for (const std::string& line : page) EXPECT_NE(line, "after") << "the scene ended at the message";
+TEST(ScenePlayer, AMissingTargetSaysSoAndEndsTheWholeScene) {
+    // Played directly, and from inside a scene that names it twice: either way one message, and
+    // nothing after it, not even the outer scene's second @ShowADV or its own page.
+    struct Case {
+        const char* name;
+        const char* start;
+        int result;
+    } cases[] = {{"direct", "s.txt", 5}, {"nested", "outer.txt", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zvtest::TempDir logDir;
+        const std::string log = (logDir.Path() / "messages.txt").string();
+        setenv("ZV_MESSAGE_LOG", log.c_str(), 1);
+        SceneGame s(Tap(5, "RETURN") + Tap(60, "RETURN") + Tap(120, "RETURN") + Tap(180, "RETURN"));
+        s.h.dir.Write("s.txt", "@CASE,go,gone.txt,gone2.txt,5\n@P\n@TXT,after\n");
+        s.h.dir.Write("outer.txt", "@ShowADV,s.txt\n@ShowADV,s.txt\n@TXT,after\n");
+        EXPECT_EQ(s.Play(c.start), c.result);
+        unsetenv("ZV_MESSAGE_LOG");
+        EXPECT_EQ(logDir.Read("messages.txt"), U("ファイルエラー|gone2.txt|にアクセス出来ません。") + "\n");
+        for (const auto& page : s.pages)
+            for (const std::string& line : page) EXPECT_NE(line, "after") << "the scene ended at the message";
+    }
 }
 
 TEST(ScenePlayer, AChoiceWithoutAnyTargetSaysSoToo) {
