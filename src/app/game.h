@@ -19,6 +19,7 @@
 #include "campaign/mission.h"
 #include "campaign/quests.h"
 #include "data/tables.h"
+#include "harbor/harbor_state.h"
 #include "ship/battle_ship.h"
 
 namespace kit {
@@ -116,6 +117,7 @@ struct Game {
     bool cursorVisible = true;
     bool passwordNoticeShown = false;  // the cursor as the screen shows it now
     HarborCamera camera;
+    HarborState harbor;       // the harbor screen's values while the player is in it
     AddedModels addedModels;  // the harbor's added models (entries 0..19) and the unused entry 20
     Screens screens;
     // Ends the process; QuitGame calls it once the game has shut down. Tests replace it.

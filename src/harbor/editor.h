@@ -1,0 +1,44 @@
+// Building the player's ship in the harbor: the target cell in front of the eye, placing, removing
+// and turning blocks with their money and refund credit, clearing the ship, choosing the block type
+// with the wheel, undo and redo, and the cursor cube.
+#pragma once
+
+namespace zv {
+
+struct Game;
+
+// Frames of holding before a held button repeats every frame.
+constexpr int PlaceRepeatFrame = 30;
+constexpr int RemoveRepeatFrame = 29;
+
+// Works out TargetCell (and HoverCell) from the harbor camera's eye and view direction.
+void UpdateTargetCell(Game& g);
+
+// The neighbour across face 0..5 of a block; false when it leaves the grid.
+bool FaceNeighbour(const int cell[3], int face, int out[3]);
+
+enum class PlaceResult { Placed, NoSelection, NoTarget, Occupied, NoMoney, SecondCommand, TooManyWeapons };
+// Places SelectedBlock at TargetCell, with its sound or its refusal and message.
+PlaceResult PlaceBlock(Game& g);
+// Removes the block at TargetCell with its refund; false when there was none.
+bool RemoveBlock(Game& g);
+// Q: the next block's angle and the block at TargetCell turn a quarter.
+void TurnBlocks(Game& g);
+// Delete: asks, then removes every block with its refund. True when the ship was cleared.
+bool ClearShip(Game& g);
+// The wheel: steps > 0 towards the player (next available type), < 0 away (previous, then none).
+void SelectWithWheel(Game& g, int steps);
+
+// Ctrl+Z and Ctrl+Y over this visit's edits; false when there was nothing to undo or redo.
+bool UndoEdit(Game& g);
+bool RedoEdit(Game& g);
+
+// One frame of editing input (buttons with their hold repeat, wheel, Q, T, Ctrl+Z, Ctrl+Y); the
+// harbor calls it only in view modes 0 and 1 while no battle is paused.
+void EditingInput(Game& g);
+// The cursor cube at TargetCell.
+void DrawCursorCube(Game& g);
+// A fresh visit: selection, angle and snap as a new harbor starts, the history emptied.
+void ResetEditor(Game& g);
+
+}  // namespace zv
