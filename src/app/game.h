@@ -89,6 +89,8 @@ struct HarborCamera {
 struct Screens {
     std::function<void(Game&)> harbor;
     std::function<void(Game&)> battle;
+    std::function<void(Game&)> missionList;   // the sortie's list of missions (begins a sortie or not)
+    std::function<void(Game&)> resultScreen;  // the reward after a completed mission
 };
 
 struct Game {

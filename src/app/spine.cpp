@@ -11,7 +11,11 @@
 #include "app/dialog.h"
 #include "app/game.h"
 #include "battle/battle.h"
+#include "battle/battle_sound.h"
 #include "battle/effects.h"
+#include "battle/gunnery.h"
+#include "harbor/harbor.h"
+#include "app/screen.h"
 #include "campaign/added_models.h"
 #include "campaign/item_screens.h"
 #include "campaign/items.h"
@@ -204,6 +208,8 @@ int StartWindow(Game& g) {
     g.fonts.MediumFont = g.kit.MakeFont(18, 3);
     g.fonts.SmallFont = g.kit.MakeFont(14, 1);
 
+    util::CopyText(g.ships[run.PlayerShipSlot].name, "無名艦");
+    util::CopyText(g.ships.working->name, "無名艦");
     run.Funds = 10000;
     if (run.EditorMode) {
         run.SeaLevel = 9999;
@@ -282,33 +288,34 @@ int Main(Game& g, std::string_view commandLine) {
     return Shutdown(g);
 }
 
-void IdleScreen(Game& g) {
-    while (g.run.GameState != Quit) {
-        HandleCloseRequest(g);
-        ReadKeys(g, g.keys);
-        if (g.keys.Pressed(kit::key::ESCAPE)) QuitGame(g, 0, "");
-        g.kit.Clear();
-        g.kit.Flip();
-    }
-}
-
 void RunMainLoop(Game& g) {
     if (g.run.GameState == Quit) return;
     // A start-up script may have started a mission; otherwise the game goes to the harbor.
     if (g.run.GameState != Sortie) g.run.GameState = HarborEntry;
     if (!g.screens.battle) g.screens.battle = RunBattle;
+    if (!g.screens.harbor) g.screens.harbor = RunHarbor;
     if (const char* mission = std::getenv("ZV_START_MISSION")) StartMissionFromEnvironment(g, util::Utf8ToCp932(mission));
     ShowScreenFromEnvironment(g);
-    if (g.run.GameState == Sortie) g.screens.battle(g);
+    if (g.run.GameState == Sortie) RunBattleAndReset(g);
     while (g.run.GameState != Quit && g.kit.ProcessMessages() == 0) {
-        if (g.screens.harbor) {
-            g.screens.harbor(g);
-        } else {
-            IdleScreen(g);
-        }
-        if (g.run.GameState == Sortie && g.screens.battle) g.screens.battle(g);
+        g.screens.harbor(g);
+        if (g.run.GameState == Sortie) RunBattleAndReset(g);
         if (g.run.GameState == Quit) break;
     }
+}
+
+void RunBattleAndReset(Game& g) {
+    g.screens.battle(g);
+    g.harbor.sortieBegun = false;
+    if (g.run.GameState != HarborEntry) return;
+    // After a battle: damage never carries over into the harbor.
+    ShowLoading(g, "", 0, 0);
+    StopBlockSounds(g);
+    ResetGunnery(g);
+    ResetEffects(g);
+    for (int i = 0; i < ShipSlotTotal; ++i) ResetSlot(g, i, 0);
+    g.mission.ShipCount = 0;
+    RebuildFromBackup(g, g.run.PlayerShipSlot);
 }
 
 int Shutdown(Game& g) {

@@ -29,6 +29,9 @@ std::string MakeCaption(std::string_view dataFolder, bool editorMode);
 int Main(Game& g, std::string_view commandLine);
 int StartWindow(Game& g);
 void RunMainLoop(Game& g);
+// Runs the battle and, when it ended for good, the reset after it: the world emptied and the
+// player's ship rebuilt from the design it sortied with.
+void RunBattleAndReset(Game& g);
 int Shutdown(Game& g);
 
 // Asks "終了しますか？" unless forced; returns only when the player says No. Otherwise the game is
@@ -48,7 +51,5 @@ void SetCursorVisible(Game& g, bool shown);
 void RestoreCursor(Game& g);
 // A screen's close check: when the window is closing, the quit routine asks.
 void HandleCloseRequest(Game& g);
-// Waits for the player to quit; stands in for screens that do not exist yet.
-void IdleScreen(Game& g);
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "ship/assembly.h"
 #include "app/settings.h"
 #include "app/spine.h"
 #include "campaign/scene_player.h"
@@ -66,6 +67,8 @@ void RunStartupStory(Game& g) {
     }
     CleanUpNotices();
     ResetCamera(g);
+    const int slot = g.run.PlayerShipSlot;
+    BuildNamePlate(g, g.ships[slot].name, slot, -1, 0);
     for (const char* script : kStartupScripts) {
         if (g.run.GameState == Quit || g.run.GameState == Sortie) break;
         if (util::FileExists(script)) RunScript(g, script, -1);

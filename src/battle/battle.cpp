@@ -299,6 +299,7 @@ void BeginSortie(Game& g) {
     ApplyFlagship(g);
     StartBlockSounds(g);
     g.run.GameState = Sortie;
+    g.harbor.sortieBegun = true;
 }
 
 void StepWorld(Game& g) {

@@ -49,6 +49,8 @@ int StartMissionFromEnvironment(Game& g, std::string_view path) {
         return -1;
     }
     GiveStartingShip(g);
+    // The design the player sorties with: the harbor gets it back after the battle.
+    BackUpDesign(g, g.run.PlayerShipSlot);
     g.mission.ShipCount = 0;
     LoadSea(g, path, 0, 0);
     if (g.run.GameState == Quit) return -1;

@@ -55,6 +55,8 @@ struct HarborState {
     int viewMode = 0;  // 0 free camera, 1 walking
     int menuImage = kit::kInvalid;      // the harbor menu's picture
     int controlsImage = kit::kInvalid;  // the controls card
+    int pausedMenuImage = kit::kInvalid;  // the paused battle's menu
+    bool sortieBegun = false;           // a mission was set up for the battle (the harbor then ends)
     bool inHarbor = false;              // the harbor screen runs (scenes draw its view behind them)
 };
 
