@@ -7,6 +7,7 @@
 #include "app/dialog.h"
 #include "app/game.h"
 #include "app/media_catalogue.h"
+#include "app/panel_button.h"
 #include "app/spine.h"
 #include "campaign/inventory.h"
 #include "campaign/item_screens.h"
@@ -17,24 +18,10 @@ namespace {
 
 constexpr int kFadeFrames = 20;
 constexpr int kHarborTrack = 1;
-const kit::Colour kBrass = kit::Rgb(198, 164, 92);
-const kit::Colour kButtonFill = kit::Rgb(40, 58, 96);
 const kit::Colour kHeading = kit::Rgb(246, 222, 150);
 
 void Text(Game& g, int x, int y, std::string_view text, kit::Colour c = colour::White) {
     g.kit.DrawString(x, y, text, c, g.fonts.MainFont, colour::Black);
-}
-
-void Button(Game& g, const Rect& r, const char* label, bool lit, int glow) {
-    g.kit.DrawBox(r.x, r.y, r.x + r.w, r.y + r.h, kButtonFill, true);
-    g.kit.DrawBox(r.x, r.y, r.x + r.w, r.y + r.h, kBrass, false);
-    const int w = g.kit.StringWidth(label, g.fonts.MainFont);
-    Text(g, r.x + (r.w - w) / 2, r.y + (r.h - 20) / 2, label);
-    if (lit) {
-        const kit::Colour c = kit::Rgb(glow, glow, glow);
-        g.kit.DrawBox(r.x - 2, r.y - 2, r.x + r.w + 2, r.y + r.h + 2, c, false);
-        g.kit.DrawBox(r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1, c, false);
-    }
 }
 
 const ItemDef* DropDef(const Game& g, const DropEntry& d) {
@@ -139,7 +126,7 @@ void ShowAcquired(Game& g) {
         }
         if (shown == 0) Text(g, 60, 140, "獲得物はすべて受け取りました。");
         const char* labels[3] = {"受取", "倉庫", "終了"};
-        for (int b = 0; b < 3; ++b) Button(g, *buttons[b], labels[b], b == button && fade >= kFadeFrames, glow);
+        for (int b = 0; b < 3; ++b) DrawPanelButton(g, *buttons[b], labels[b], b == button && fade >= kFadeFrames, glow);
         g.kit.SetBright(255, 255, 255);
         g.kit.Flip();
         glow += glowDir;

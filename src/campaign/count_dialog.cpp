@@ -6,6 +6,7 @@
 
 #include "app/dialog.h"
 #include "app/game.h"
+#include "app/panel_button.h"
 #include "app/spine.h"
 #include "campaign/inventory.h"
 #include "campaign/item_screens.h"
@@ -16,7 +17,6 @@ namespace {
 const kit::Colour kPanelFill = kit::Rgb(18, 32, 62);
 const kit::Colour kPanelRim = kit::Rgb(196, 164, 92);
 const kit::Colour kWellFill = kit::Rgb(6, 12, 30);
-const kit::Colour kButtonFill = kit::Rgb(40, 58, 96);
 
 int Digits(int most) {
     int digits = 1;
@@ -37,18 +37,6 @@ struct Resources {
         g.kit.DeleteImage(backdrop);
     }
 };
-
-void DrawButton(Game& g, const Rect& r, const char* label, bool lit, int glow) {
-    g.kit.DrawBox(r.x, r.y, r.x + r.w, r.y + r.h, kButtonFill, true);
-    g.kit.DrawBox(r.x, r.y, r.x + r.w, r.y + r.h, kPanelRim, false);
-    const int tw = g.kit.StringWidth(label, g.fonts.MainFont);
-    g.kit.DrawString(r.x + (r.w - tw) / 2, r.y + 5, label, colour::White, g.fonts.MainFont, colour::Black);
-    if (lit) {
-        const kit::Colour frame = kit::Rgb(glow, glow, glow);
-        g.kit.DrawBox(r.x - 2, r.y - 2, r.x + r.w + 2, r.y + r.h + 2, frame, false);
-        g.kit.DrawBox(r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1, frame, false);
-    }
-}
 
 }  // namespace
 
@@ -142,8 +130,8 @@ int AskCount(Game& g, const CountQuestion& q) {
         std::snprintf(range, sizeof range, "(0～%d)", most);
         const int rw = g.kit.StringWidth(range, g.fonts.MainFont);
         g.kit.DrawString(f.x + f.w - rw - 10, f.y + 6, range, kit::Rgb(170, 170, 170), g.fonts.MainFont);
-        DrawButton(g, l.ok, "OK", under == 0, glow);
-        DrawButton(g, l.cancel, "キャンセル", under == 1, glow);
+        DrawPanelButton(g, l.ok, "OK", under == 0, glow);
+        DrawPanelButton(g, l.cancel, "キャンセル", under == 1, glow);
         g.kit.Flip();
         glow += glowDir;
         if (glow >= 255 || glow <= 128) {

@@ -1,5 +1,6 @@
-// ZV_SHOW_SCREEN: opens the warehouse, the acquisition report or the schedule once the game has
-// loaded, so that they can be tried before the harbor that opens them exists.
+// ZV_SHOW_SCREEN: opens the warehouse, the acquisition report, the schedule, the save slots or the
+// naming panel once the game has loaded, so that they can be tried before the harbor that opens them
+// exists.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "campaign/inventory.h"
 #include "campaign/item_screens.h"
 #include "campaign/mission.h"
+#include "harbor/save_slots.h"
 #include "ship/save_game.h"
 #include "util/path.h"
 #include "util/cp932.h"
@@ -103,8 +105,12 @@ void ShowScreenFromEnvironment(Game& g) {
         ShowSchedule(g);
     } else if (screen == "harbor") {
         ShowHarborPreview(g);
+    } else if (screen == "slots") {
+        SaveSlotScreen(g, 0);  // the save screen lists the slots as the load screen does
+    } else if (screen == "name") {
+        NameShipScreen(g);
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name\n", name);
     }
 }
 

@@ -8,8 +8,10 @@
 #include "app/dialog.h"
 #include "app/file_chooser.h"
 #include "app/game.h"
+#include "campaign/sea_file.h"
 #include "ship/ship_file.h"
 #include "util/cp932.h"
+#include "util/files.h"
 
 namespace zv {
 namespace {
@@ -39,6 +41,12 @@ bool IsHarborSlotFile(const char* gamePath) {
 int LoadShipDialog(Game& g) {
     const FileChooserResult r = ChooseFile(g, ShipFileOptions(FileChooserMode::Open, "読み込み"));
     if (!r.chosen) return -1;
+    if (util::FileKind(r.path) == util::kFileSea) {
+        // A sea file sets out its battle in the harbor: its ships take their slots from the first.
+        g.mission.ShipCount = 0;
+        LoadSea(g, r.path, 0, 0);
+        return 1;
+    }
     const int slot = g.ships.current;
     if (ReadShipFile(g, nullptr, slot, r.path, 1, 0, 1, 0) != 0) return -1;
     util::CopyText(g.ships.currentPath, r.path);

@@ -5,8 +5,9 @@ namespace zv {
 
 struct Game;
 
-// Picks a file and reads it into the current slot (telling the player when it was built in another
-// data folder). 0 loaded (its path becomes the current ship path), -1 cancelled or not a readable
+// Picks a file. A ship file is read into the current slot (telling the player when it was built in
+// another data folder): 0 loaded (its path becomes the current ship path). A sea file is loaded as
+// a battle, its ships placed around the harbor from slot 0 on: 1. -1 cancelled or not a readable
 // ship file.
 int LoadShipDialog(Game& g);
 

@@ -1,4 +1,4 @@
-// Dates for the daily counters, file kinds by their first line, the sea-file walk and tree copies.
+// Dates for the daily counters, file kinds by their first line, file times, the sea-file walk and tree copies.
 #include "util/files.h"
 
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -97,6 +98,24 @@ int FileKind(std::string_view gamePath) {
     if (FindText(field, "zvShip") != std::string_view::npos) return kFileShip;  // also "zvShipE"
     if (FindText(field, "zvSea") != std::string_view::npos) return kFileSea;
     return kFileOther;
+}
+
+bool FileWriteTime(std::string_view gamePath, LocalStamp& out) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(DiskPath(gamePath), ec);
+    if (ec) return false;
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return false;
+    out.year = local.tm_year + 1900;
+    out.month = local.tm_mon + 1;
+    out.day = local.tm_mday;
+    out.hour = local.tm_hour;
+    out.minute = local.tm_min;
+    out.second = local.tm_sec;
+    return true;
 }
 
 int CountSeaFiles(std::string_view folder) {

@@ -1,4 +1,4 @@
-// File kinds by their first line, the sea-file walk and folder helpers.
+// File kinds by their first line, file times, the sea-file walk and folder helpers.
 #pragma once
 
 #include <string>
@@ -30,6 +30,13 @@ NthEntryResult NthEntry(std::string_view folder, int index);
 bool CopyTree(std::string_view source, std::string_view destination);
 // Deletes a file or folder tree; always true.
 bool DeleteTree(std::string_view gamePath);
+
+// A file's last-write time in the computer's local time (month 1..12).
+struct LocalStamp {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+// False (and `out` left alone) when the file cannot be looked at.
+bool FileWriteTime(std::string_view gamePath, LocalStamp& out);
 
 // The extension (from the last '.') begins with .jpg .jpeg .png .bmp .tga or .dds (case-sensitive).
 bool IsImageFile(std::string_view path);

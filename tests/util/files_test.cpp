@@ -1,8 +1,13 @@
-// Date steps, file kinds, the sea-file walk and the folder helpers.
+// Date steps, file kinds, file times, the sea-file walk and the folder helpers.
 #include "util/files.h"
 
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +191,57 @@ TEST(IsImageFile, ComparesTheExtensionPrefix) {
         {"a.PNG", false}, {"a.jp", false}, {"a.png.txt", false}, {"a", false}, {"", false}, {".gif", false},
     };
     for (const Case& c : cases) EXPECT_EQ(util::IsImageFile(c.path), c.image) << c.path;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs with the local time zone set to `tz` and puts the old one back afterwards.
+class LocalZone {
+public:
+    explicit LocalZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_) setenv("TZ", old_.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST_F(FilesTest, FileWriteTimeIsTheLastWriteInLocalTime) {
+    dir_.Write("Stamp/ship.dat", "x");
+    // 2015-04-18 03:04:05 UTC.
+    const timeval times[2] = {{1429326245, 0}, {1429326245, 0}};
+    ASSERT_EQ(utimes("Stamp/ship.dat", times), 0);
+    struct Case {
+        const char* tz;
+        util::LocalStamp expected;
+    } const cases[] = {
+        {"UTC0", {2015, 4, 18, 3, 4, 5}},
+        {"JST-9", {2015, 4, 18, 12, 4, 5}},
+        {"EST5", {2015, 4, 17, 22, 4, 5}},  // the day before
+    };
+    for (const Case& c : cases) {
+        LocalZone zone(c.tz);
+        util::LocalStamp s;
+        ASSERT_TRUE(util::FileWriteTime("stamp\\SHIP.dat", s)) << c.tz;  // game path, any letter case
+        EXPECT_EQ(std::vector<int>({s.year, s.month, s.day, s.hour, s.minute, s.second}),
+                  std::vector<int>({c.expected.year, c.expected.month, c.expected.day, c.expected.hour,
+                                    c.expected.minute, c.expected.second}))
+            << c.tz;
+    }
+    util::LocalStamp untouched;
+    untouched.year = 7;
+    EXPECT_FALSE(util::FileWriteTime("Stamp\\missing.dat", untouched));
+    EXPECT_EQ(untouched.year, 7);
 }
 
 }  // namespace
