@@ -1,8 +1,10 @@
-// The editor's load and save-as dialogs, driven through the game's file chooser by scripted input.
+// The editor's load and save-as dialogs, driven through the game's file chooser by scripted input: ship
+// files both ways, and a sea file loaded as a battle.
 #include "ship/ship_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include "campaign/sea_fixture.h"
 #include "ship_fixture.h"
 #include "support/script.h"
 
@@ -83,6 +85,21 @@ TEST(ShipDialogs, CancellingOrAFileThatIsNoShipLoadsNothing) {
         LayOutShip(s);
         EXPECT_EQ(zv::SaveShipAsDialog(s.g()), 0);
     }
+}
+
+TEST(ShipDialogs, ASeaFileSetsOutItsShipsFromTheFirstSlot) {
+    // A sea file chosen in the load dialog: its two ships take slots 0 and 1 whatever the count was.
+    zvtest::SeaGame s(Type(3, "Fleet") + Tap(5, "RETURN"));
+    s.hg.dir.Write("Data/Ship/Fleet.dat",
+                   "zvSea,1,0\r\n" + zvtest::Lines(zvtest::ShipBlock("Data\\Ship\\Big.dat", 0)) +
+                       zvtest::Lines(zvtest::ShipBlock("Data\\Ship\\Small.dat", 1)));
+    s.g().mission.ShipCount = 5;
+    EXPECT_EQ(zv::LoadShipDialog(s.g()), 1);
+    EXPECT_EQ(s.g().mission.ShipCount, 2);
+    EXPECT_STREQ(s.g().ships[0].name, "Big");
+    EXPECT_EQ(s.g().ships[0].cells[1][0][0].blockType, zvtest::kEngine);
+    EXPECT_STREQ(s.g().ships[1].name, "小艇");
+    EXPECT_STREQ(s.g().ships.currentPath, "") << "a sea file is no ship path";
 }
 
 }  // namespace
