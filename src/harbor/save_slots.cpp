@@ -161,10 +161,13 @@ void SlotScreen::Draw(int screenImage) {
             g.kit.DrawBox(x, r.y, x + r.w, r.y + r.h, kEntryFill, true);
             g.kit.DrawBox(x, r.y, x + r.w, r.y + r.h, kBrass, false);
         }
-        if (g.media.anchorIcon != kit::kInvalid) g.kit.DrawImage(x + 12, r.y + 30, g.media.anchorIcon, true);
+        // The anchor comes to rest in the round seat at the entry's left.
+        if (g.media.anchorIcon != kit::kInvalid)
+            g.kit.DrawStretched(x + 10, r.y + 28, x + 54, r.y + 72, g.media.anchorIcon, true);
         const SlotEntry& e = entries_[row];
         const kit::Colour nameColour = !e.present ? kEmptyText : e.readable ? colour::White : kBadText;
-        g.kit.DrawString(x + 80, r.y + 24, SlotNameLine(e), nameColour, g.fonts.MainFont, colour::Black);
+        g.kit.DrawString(x + 80, r.y + (e.present ? 24 : 40), SlotNameLine(e), nameColour, g.fonts.MainFont,
+                         colour::Black);
         const std::string time = SlotTimeLine(e);
         if (!time.empty()) g.kit.DrawString(x + 80, r.y + 58, time, colour::White, g.fonts.MainFont, colour::Black);
         if (row == choice_ && t == kSlideFrames) {
