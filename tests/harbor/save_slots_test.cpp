@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "campaign/item_screens.h"
 #include "harbor_fixture.h"
 #include "support/script.h"
 
@@ -340,6 +341,28 @@ TEST(SaveSlots, SavingOnTheScreenRefreshesTheListAndStaysOpen) {
     EXPECT_TRUE(std::find(drawn.begin(), saved, U8(u8"保存されている艦はありません。")) != saved)
         << "empty before the save";
     EXPECT_TRUE(h.hg.dir.Exists("Data/Ship/ShipData0.dat"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveSlots, TheTrialVariableOpensTheSlotsAndTheNamingPanel) {
+    struct Case {
+        const char* screen;
+        std::string shown;  // drawn only by that screen
+    } const cases[] = {{"slots", "1/9"}, {"name", "Mine"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        zvtest::HarborGame h(zvtest::Tap(40, "ESCAPE"));
+        h.PlayerShip("Mine");
+        h.answers = {zv::AnswerYes};
+        setenv("ZV_SHOW_SCREEN", c.screen, 1);
+        zv::ShowScreenFromEnvironment(h.g());
+        unsetenv("ZV_SHOW_SCREEN");
+        const std::vector<std::string> drawn = h.Drawn();
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.shown), drawn.end());
+    }
 }
 
 }  // namespace
