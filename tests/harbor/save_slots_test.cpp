@@ -288,6 +288,15 @@ TEST(SaveSlots, TheFirstSaveHandsTheNoSlotCreditToTheSlot) {
     }
 }
 
+TEST(SaveSlots, SavingMakesTheShipFolderWhenItIsMissing) {
+    HarborGame h;
+    h.PlayerShip("Mine");
+    std::filesystem::remove_all("Data/Ship");
+    EXPECT_EQ(zv::SaveToSlot(h.g(), 0), 0);
+    EXPECT_TRUE(h.messages.empty());
+    EXPECT_EQ(zv::SlotNameLine(zv::ReadSlotEntry(h.g(), 0)), "艦名：Mine  Mod:なし");
+}
+
 TEST(SaveSlots, AnOccupiedSlotIsOverwrittenOnlyOnYes) {
     for (const int answer : {zv::AnswerNo, zv::AnswerYes}) {
         SCOPED_TRACE(answer == zv::AnswerYes ? "yes" : "no");
