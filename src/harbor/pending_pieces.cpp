@@ -5,7 +5,6 @@
 #include "harbor/block_info.h"
 #include "harbor/block_list.h"
 #include "harbor/editor.h"
-#include "harbor/save_slots.h"
 #include "harbor/unlock.h"
 namespace zv {
 void UpdateTargetCell(Game&) {}
@@ -26,7 +25,4 @@ int BlockListCategory(int) { return -1; }
 std::vector<int> BlockListEntries(const Game&, int) { return {}; }
 void BlockListWindow(Game&) {}
 void RunUnlockPass(Game&) {}
-std::string SlotFilePath(int) { return {}; }
-int SaveSlotScreen(Game&, int) { return 1; }
-int NameShipScreen(Game&) { return 0; }
 }
