@@ -10,6 +10,7 @@
 
 #include "app/dialog.h"
 #include "app/game.h"
+#include "app/screen_draw.h"
 #include "app/spine.h"
 #include "battle/hud.h"
 #include "campaign/inventory.h"
@@ -45,20 +46,6 @@ std::string StackName(const Game& g, const ItemStack& s) {
 }
 
 int Small(const Game& g) { return g.fonts.SmallFont != kit::kInvalid ? g.fonts.SmallFont : g.fonts.MainFont; }
-
-void Text(Game& g, int x, int y, std::string_view text, kit::Colour c = colour::White) {
-    g.kit.DrawString(x, y, text, c, g.fonts.MainFont, colour::Black);
-}
-
-void Centred(Game& g, const Rect& r, std::string_view text, kit::Colour c = colour::White) {
-    const int w = g.kit.StringWidth(text, g.fonts.MainFont);
-    Text(g, r.x + (r.w - w) / 2, r.y + (r.h - 20) / 2, text, c);
-}
-
-void Frame(Game& g, const Rect& r, kit::Colour c, int inset = 0) {
-    g.kit.DrawBox(r.x - inset, r.y - inset, r.x + r.w + inset, r.y + r.h + inset, c, false);
-    g.kit.DrawBox(r.x - inset - 1, r.y - inset - 1, r.x + r.w + inset + 1, r.y + r.h + inset + 1, c, false);
-}
 
 struct Resources {
     Game& g;
@@ -248,7 +235,7 @@ void WarehouseScreen::DrawEntry(int entry) {
             g.kit.DrawStretched(r.x, r.y, r.x + r.w, r.y + r.h, d->icon, true);
         } else {
             g.kit.DrawBox(r.x + 4, r.y + 4, r.x + r.w - 4, r.y + r.h - 4, kPanel, true);
-            Centred(g, r, "？");
+            DrawCentredText(g, r, "？");
         }
         char count[16];
         std::snprintf(count, sizeof count, "%d", s.count);
@@ -256,7 +243,7 @@ void WarehouseScreen::DrawEntry(int entry) {
         g.kit.DrawString(r.x + r.w - w - 4, r.y + r.h - 18, count, colour::White, Small(g), colour::Black);
         if (carried) g.kit.SetBlend(kit::Blend::None, 255);
     }
-    if (entry == selected_) Frame(g, r, kBrass, 2);
+    if (entry == selected_) DrawFrame(g, r, kBrass, 2);
 }
 
 void WarehouseScreen::DrawInfo() {
@@ -266,23 +253,23 @@ void WarehouseScreen::DrawInfo() {
     int entry = EntryAt(l_, k.mouseX, k.mouseY);
     if (entry < 0 || StackEmpty(Stack(entry))) entry = selected_;
     if (entry < 0 || StackEmpty(Stack(entry))) {
-        Text(g, x, y, "ダブルクリック：使う　ドラッグ：移動・合わせる・入れ替え", kGrey);
-        Text(g, x, y + 26, "破棄へドラッグ：捨てる　右クリック・Esc：戻る", kGrey);
+        DrawEdgedText(g, x, y, "ダブルクリック：使う　ドラッグ：移動・合わせる・入れ替え", kGrey);
+        DrawEdgedText(g, x, y + 26, "破棄へドラッグ：捨てる　右クリック・Esc：戻る", kGrey);
         return;
     }
     const ItemStack& s = Stack(entry);
     const ItemDef* d = Def(g, s);
     char line[160];
     std::snprintf(line, sizeof line, "名称:%s", StackName(g, s).c_str());
-    Text(g, x, y, line, kit::Rgb(246, 222, 150));
+    DrawEdgedText(g, x, y, line, kit::Rgb(246, 222, 150));
     std::snprintf(line, sizeof line, "個数:%d", s.count);
     const int countX = p.x + p.w - 130;
-    Text(g, countX, y, line);
+    DrawEdgedText(g, countX, y, line);
     if (!d) return;
     const std::vector<std::string> lines = SplitMessageLines(d->description);
     const int room = (p.h - 36) / 24;
     for (int i = 0; i < static_cast<int>(lines.size()) && i < room; ++i)
-        Text(g, x, y + 28 + 24 * i, lines[static_cast<std::size_t>(i)]);
+        DrawEdgedText(g, x, y + 28 + 24 * i, lines[static_cast<std::size_t>(i)]);
 }
 
 // While an entry is carried: the place under the mouse is framed in the colour of what a drop
@@ -294,14 +281,14 @@ void WarehouseScreen::DrawDragInfo() {
     const int x = p.x + 14, y = p.y + 10;
     char line[160];
     std::snprintf(line, sizeof line, "%s %d個を移動中", StackName(g, from).c_str(), from.count);
-    Text(g, x, y, line, kit::Rgb(246, 222, 150));
+    DrawEdgedText(g, x, y, line, kit::Rgb(246, 222, 150));
     const char* what = "ここには置けません";
     char moveText[80] = "";
     kit::Colour c = kGrey;
     if (l_.discard.Contains(k.mouseX, k.mouseY)) {
         what = "離すと：捨てる（個数を選ぶ）";
         c = kBad;
-        Frame(g, l_.discard, c, 2);
+        DrawFrame(g, l_.discard, c, 2);
     } else if (const int to = EntryAt(l_, k.mouseX, k.mouseY); to >= 0) {
         const DropKind kind = DropAction(from, Stack(to));
         switch (kind) {
@@ -324,9 +311,9 @@ void WarehouseScreen::DrawDragInfo() {
             what = "元の場所です";
             break;
         }
-        Frame(g, l_.entry[to], c, 2);
+        DrawFrame(g, l_.entry[to], c, 2);
     }
-    Text(g, x, y + 28, what, c);
+    DrawEdgedText(g, x, y + 28, what, c);
 }
 
 void WarehouseScreen::Draw(Resources& res) {
@@ -352,8 +339,8 @@ void WarehouseScreen::Draw(Resources& res) {
     const char* title = mode_ == 0 ? "倉庫" : "装備品";
     const int tw = g.kit.StringWidth(title, g.fonts.MainFont);
     const int titleY = mode_ == 0 ? 30 : 164;
-    Text(g, 400 - tw / 2, titleY, title, kit::Rgb(246, 222, 150));
-    if (mode_ == 0) Text(g, l_.entry[WarehouseSize].x, l_.entry[WarehouseSize].y - 26, "装備品（出撃時に持って行く物）");
+    DrawEdgedText(g, 400 - tw / 2, titleY, title, kit::Rgb(246, 222, 150));
+    if (mode_ == 0) DrawEdgedText(g, l_.entry[WarehouseSize].x, l_.entry[WarehouseSize].y - 26, "装備品（出撃時に持って行く物）");
     g.kit.SetBlend(kit::Blend::None, 255);
     if (frame_ < kFadeFrames) return;
 
@@ -362,12 +349,12 @@ void WarehouseScreen::Draw(Resources& res) {
         if (Shown(e)) DrawEntry(e);
     const int hover = dragging_ ? -1 : EntryAt(l_, k.mouseX, k.mouseY);
     const kit::Colour pulse = kit::Rgb(glow_, glow_, glow_);
-    if (hover >= 0) Frame(g, l_.entry[hover], pulse, 1);
-    Centred(g, l_.back, "戻る");
-    Frame(g, l_.back, l_.back.Contains(k.mouseX, k.mouseY) ? pulse : kBrass);
+    if (hover >= 0) DrawFrame(g, l_.entry[hover], pulse, 1);
+    DrawCentredText(g, l_.back, "戻る");
+    DrawFrame(g, l_.back, l_.back.Contains(k.mouseX, k.mouseY) ? pulse : kBrass);
     const bool discardLit = l_.discard.Contains(k.mouseX, k.mouseY);
-    Centred(g, l_.discard, "破棄", kit::Rgb(236, 120, 100));
-    Frame(g, l_.discard, discardLit && !dragging_ ? pulse : kit::Rgb(150, 60, 50));
+    DrawCentredText(g, l_.discard, "破棄", kit::Rgb(236, 120, 100));
+    DrawFrame(g, l_.discard, discardLit && !dragging_ ? pulse : kit::Rgb(150, 60, 50));
     if (dragging_ && press_ >= 0) {
         DrawDragInfo();
         // The carried icon rides below and right of the pointer, leaving the place it points at in view.

@@ -15,6 +15,7 @@
 #include "campaign/inventory.h"
 #include "campaign/item_screens.h"
 #include "campaign/mission.h"
+#include "harbor/block_list.h"
 #include "harbor/save_slots.h"
 #include "ship/save_game.h"
 #include "util/path.h"
@@ -109,8 +110,10 @@ void ShowScreenFromEnvironment(Game& g) {
         SaveSlotScreen(g, 0);  // the save screen lists the slots as the load screen does
     } else if (screen == "name") {
         NameShipScreen(g);
+    } else if (screen == "blocklist") {
+        BlockListWindow(g);
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist\n", name);
     }
 }
 

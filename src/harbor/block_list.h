@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/dialog.h"
+
 namespace zv {
 
 struct Game;
@@ -17,5 +19,15 @@ int BlockListCategory(int kind);
 std::vector<int> BlockListEntries(const Game& g, int category);
 // Runs the window until X, Escape or B; a click makes an entry SelectedBlock.
 void BlockListWindow(Game& g);
+
+// The window's places, in screen pixels.
+Rect BlockListCategoryButton(int category);  // 90 x 35 at (10 + 100 category, 55)
+Rect BlockListEntryCell(int slot);           // slot 0..24 of a page: 140 x 80, five to a row from (50, 110)
+Rect BlockListPreviousButton();              // "前へ"
+Rect BlockListNextButton();                  // "次へ"
+constexpr int BlockPanelWidth = 340, BlockPanelHeight = 280;
+// The information panel's top-left corner for the mouse at (x, y): beside the pointer, moved left
+// or up as far as needed to stay on the 800 x 600 screen.
+Rect BlockPanelRect(int mouseX, int mouseY);
 
 }  // namespace zv
