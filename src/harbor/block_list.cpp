@@ -31,7 +31,7 @@ constexpr int kPageButtonsFrom = 25;      // entries from which the page buttons
 constexpr float kTurnPerFrame = 0.015f;   // radians a frame
 constexpr float kModelScale = 0.01f;      // of the row's own scale
 constexpr float kHiddenFrameOpacity = 0.65f;
-constexpr float kModelDistance = 4.0f;    // from the list's eye; a 30-unit block is about 40 pixels tall
+constexpr float kModelDistance = 2.4f;    // from the list's eye: a block of 30 units stands about 60 pixels tall
 constexpr int kPanelLineStep = 20;
 
 const kit::Colour kBrass = kit::Rgb(198, 164, 92);
