@@ -18,6 +18,7 @@
 #include "data/block_table.h"
 #include "harbor/block_info.h"
 #include "ship/assembly.h"
+#include "util/cp932.h"
 #include "util/text.h"
 
 namespace zv {
@@ -49,6 +50,25 @@ std::vector<std::string> CategoryLabels() {
         rest.remove_prefix(gap + kWideSpace.size());
     }
     return labels;
+}
+
+// A line cut into pieces no wider than `width`, never inside a character.
+std::vector<std::string> FitToWidth(Game& g, const std::string& line, int width, int font) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t length = std::max<std::size_t>(1, util::CharacterLength(line, at));
+        const std::string next = piece + line.substr(at, length);
+        if (!piece.empty() && g.kit.StringWidth(next, font) > width) {
+            pieces.push_back(piece);
+            piece = line.substr(at, length);
+        } else {
+            piece = next;
+        }
+        at += length;
+    }
+    if (!piece.empty() || pieces.empty()) pieces.push_back(piece);
+    return pieces;
 }
 
 int PageOf(const std::vector<int>& entries, int row) {
@@ -191,10 +211,12 @@ void BlockListScreen::DrawPanel(int row) {
     g.kit.DrawBox(p.x, p.y, p.x + p.w, p.y + p.h, colour::White, true);
     g.kit.SetBlend(kit::Blend::None, 255);
     g.kit.DrawBox(p.x, p.y, p.x + p.w, p.y + p.h, colour::Black, false);
+    // A line wider than the panel goes on below; what does not fit in the panel is left out.
     const int room = (p.h - 10) / kPanelLineStep;
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < room; ++i)
-        g.kit.DrawString(p.x + 10, p.y + 8 + kPanelLineStep * i, lines[static_cast<std::size_t>(i)], colour::Black,
-                         g.fonts.MainFont);
+    int drawn = 0;
+    for (const std::string& line : lines)
+        for (const std::string& piece : FitToWidth(g, line, p.w - 20, g.fonts.MainFont))
+            if (drawn < room) g.kit.DrawString(p.x + 10, p.y + 8 + kPanelLineStep * drawn++, piece, colour::Black, g.fonts.MainFont);
 }
 
 void BlockListScreen::Draw() {

@@ -1,9 +1,11 @@
 // The item screens in the real game through ZV_SHOW_SCREEN: the warehouse moves a stack with a
 // scripted drag, the acquisition report lists its drops with their icons, the schedule says it has
-// no quests; each checked on the screenshots it leaves.
+// no quests, the harbor's block list turns its models in their cells; each checked on the screenshots
+// it leaves.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "e2e/game_run.h"
@@ -75,6 +77,35 @@ TEST(EndToEndItemScreens, TheReportListsItsDropsAndTheScheduleSaysItHasNone) {
     ASSERT_NE(s.surface, nullptr);
     EXPECT_GT(s.Count(300, 205, 500, 235, White), 150) << "予定はありません。";
     EXPECT_LT(s.Count(300, 165, 500, 200, White), 10) << "no titles";
+}
+
+TEST(EndToEndItemScreens, TheBlockListTurnsItsModelsAndDescribesTheOneUnderTheMouse) {
+    zvtest::TempDir dir;
+    const std::string early = (dir.Path() / "early.png").string(), late = (dir.Path() / "late.png").string(),
+                      panel = (dir.Path() / "panel.png").string();
+    // Two pictures a second apart with the mouse beside the cells, then one with it on the first cell
+    // (50, 110, 140 x 80), whose panel opens below right of the pointer.
+    ASSERT_EQ(RunScreen(dir, "blocklist", "100 mouse 790 300\n110 shot " + early + "\n170 shot " + late +
+                                              "\n180 mouse 70 120\n200 shot " + panel +
+                                              "\n210 key ESCAPE down\n211 key ESCAPE up\n" + Quit(260)),
+              0);
+    Shot a(early), b(late), p(panel);
+    ASSERT_NE(a.surface, nullptr);
+    ASSERT_NE(b.surface, nullptr);
+    ASSERT_NE(p.surface, nullptr);
+    auto changed = [&](int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) n += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0;
+        return n;
+    };
+    // The first page's few blocks fill the first row of cells; their models turn, the empty cells stay still.
+    EXPECT_GT(changed(50, 110, 750, 166), 300) << "the models turn";
+    EXPECT_EQ(changed(330, 270, 750, 510), 0) << "empty cells";
+    EXPECT_GT(p.Count(100, 140, 420, 410, [](const Uint8* q) { return q[0] > 170 && q[1] > 170 && q[2] > 170; }), 300 * 200)
+        << "the white information panel";
+    EXPECT_LT(a.Count(100, 140, 420, 410, [](const Uint8* q) { return q[0] > 170 && q[1] > 170 && q[2] > 170; }), 2000)
+        << "no panel with the mouse beside the cells";
 }
 
 }  // namespace

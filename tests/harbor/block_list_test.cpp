@@ -11,6 +11,7 @@
 #include "kit/headless/headless_backend.h"
 #include "kit/model/model_docs.h"
 #include "support/script.h"
+#include "util/cp932.h"
 
 namespace {
 
@@ -157,6 +158,31 @@ TEST_F(Window, TheEntryUnderTheMouseIsDescribed) {
     EXPECT_TRUE(Drew(U8(u8"価格:77")));
     EXPECT_TRUE(Drew(U8(u8"重量:12.0t")));
     EXPECT_FALSE(Drew(U8(u8"名称:Plate"))) << "only the entry under the mouse";
+}
+
+TEST_F(Window, ALineWiderThanThePanelGoesOnBelowWithinIt) {
+    const zv::Rect cell = zv::BlockListEntryCell(0);
+    Start(Mouse(10, cell.x + 5, cell.y + 5) + Tap(20, "ESCAPE"));
+    const std::string line = U8(u8"艦の骨格を成す最も基本的な構造材であり、全ての艦はこれで組まれる。");
+    zvtest::AddBlock(g(), {.name = "Hull", .description = "艦の骨格を成す最も基本的な構造材であり、全ての艦はこれで組まれる。|二行目"});
+    zv::BlockListWindow(g());
+    // The last frame's strings that belong to the description's first line, in order.
+    const auto& log = Backend().drawLog;
+    std::vector<const kit::HeadlessBackend::DrawOp*> last;
+    for (const auto& op : log)
+        if (op.kind == kit::HeadlessBackend::DrawOp::Kind::String && op.text == U8(u8"名称:Hull")) last.clear(), last.push_back(&op);
+        else if (op.kind == kit::HeadlessBackend::DrawOp::Kind::String && !last.empty()) last.push_back(&op);
+    std::string joined;
+    int pieces = 0;
+    for (const auto* op : last) {
+        if (line.find(op->text) == std::string::npos || op->text.empty()) continue;
+        joined += op->text;
+        ++pieces;
+        EXPECT_LE(game->kit().StringWidth(util::Utf8ToCp932(op->text), g().fonts.MainFont), 320) << op->text;
+    }
+    EXPECT_EQ(joined, line);
+    EXPECT_GE(pieces, 2);
+    EXPECT_TRUE(Drew(U8(u8"二行目")));
 }
 
 TEST_F(Window, EveryAvailableEntryOfThePageDrawsItsModelEachFrame) {
