@@ -19,6 +19,9 @@ void ReadKeys(Game& g, KeyCounters& counters) {
     const bool left = (g.kit.MouseButtons() & kit::kMouseLeft) != 0;
     if (!left) counters.leftSpent = false;
     counters.leftButton = left && !counters.leftSpent ? counters.leftButton + 1 : 0;
+    const bool right = (g.kit.MouseButtons() & kit::kMouseRight) != 0;
+    if (!right) counters.rightSpent = false;
+    counters.rightButton = right && !counters.rightSpent ? counters.rightButton + 1 : 0;
     g.kit.GetMouse(counters.mouseX, counters.mouseY);
     if (counters.Pressed(kit::key::F5)) TakeScreenshot(g);
 }
@@ -29,6 +32,10 @@ void SpendInput(KeyCounters& counters) {
     if (counters.leftButton > 0) {
         counters.leftSpent = true;
         counters.leftButton = 0;
+    }
+    if (counters.rightButton > 0) {
+        counters.rightSpent = true;
+        counters.rightButton = 0;
     }
 }
 

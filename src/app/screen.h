@@ -17,17 +17,19 @@ struct Game;
 struct KeyCounters {
     int key[kit::key::kCount] = {};
     int leftButton = 0;  // frames the left button has been held (0 while a spent press lasts)
+    int rightButton = 0;  // the same for the right button
     int mouseX = 0, mouseY = 0;
     bool leftSpent = false;  // the press held now closed a screen: it reads as up until released
+    bool rightSpent = false;
 
     bool Pressed(int code) const { return key[code] == 1; }
     bool Held(int code) const { return key[code] > 0; }
 };
 
-// Reads all keys, the left button and the mouse position; F5 pressed takes a screenshot.
+// Reads all keys, the left and right buttons and the mouse position; F5 pressed takes a screenshot.
 void ReadKeys(Game& g, KeyCounters& counters);
 // A screen has just closed: the input that closed it must not act again in the screen underneath.
-// Keys down now count as held, not as new; a left button held now reads as up until it is released.
+// Keys down now count as held, not as new; a button held now reads as up until it is released.
 void SpendInput(KeyCounters& counters);
 // Saves the whole screen as "SS\<year><month><day><hour><minute><second>.png" (no zero padding).
 // Returns the game path written, or empty on failure.
