@@ -92,7 +92,14 @@ void ApplyCell(Game& g, int slot, const CellChange& change, bool after) {
         return;
     }
     if (now.present == 1) TakeBlock(g, slot, change.layer, change.row, change.column);
-    if (to.present == 1) PutBlock(g, slot, change.layer, change.row, change.column, to);
+    if (to.present == 1) {
+        PutBlock(g, slot, change.layer, change.row, change.column, to);
+        return;
+    }
+    // An empty cell keeps its type and turn too: a design saved after the undo is the one before.
+    ShipCell& cell = g.ships[slot].cells[change.layer][change.row][change.column];
+    cell.blockType = to.blockType;
+    for (int k = 0; k < 3; ++k) cell.rotation[k] = to.rotation[k];
 }
 
 // The ship's sums counted again from its blocks, so that a long run of edits never drifts (the
@@ -136,11 +143,6 @@ void Rebuild(Game& g, int slot) {
     g.ships.current = slot;
     RecountShip(g, ship);
     AssembleWeapons(g);
-    // Enclosed marks are worked out afresh: a block opened up by a removal is pickable again.
-    for (auto& layer : ship.cells)
-        for (auto& row : layer)
-            for (ShipCell& cell : row)
-                if (cell.state == -1) cell.state = 0;
     ComputeBounds(g);
     MarkEnclosed(g);
     StartShipSounds(g, slot);
