@@ -17,17 +17,34 @@ void Frame(HeadlessGame& h) {
 }
 
 TEST(ReadKeys, CountsFramesHeldAndResetsOnRelease) {
-    HeadlessGame h("1 key Z down\n4 key Z up\n1 button left down\n3 button left up\n2 mouse 120 45\n");
-    std::vector<int> z, left;
+    HeadlessGame h("1 key Z down\n4 key Z up\n1 button left down\n3 button left up\n2 mouse 120 45\n"
+                   "2 button right down\n5 button right up\n");
+    std::vector<int> z, left, right;
     for (int i = 0; i < 5; ++i) {
         Frame(h);
         z.push_back(h.g().keys.key[kit::key::Z]);
         left.push_back(h.g().keys.leftButton);
+        right.push_back(h.g().keys.rightButton);
     }
     EXPECT_EQ(z, (std::vector<int>{1, 2, 3, 0, 0}));
     EXPECT_EQ(left, (std::vector<int>{1, 2, 0, 0, 0}));
+    EXPECT_EQ(right, (std::vector<int>{0, 1, 2, 3, 0}));
     EXPECT_EQ(h.g().keys.mouseX, 120);
     EXPECT_EQ(h.g().keys.mouseY, 45);
+}
+
+TEST(ReadKeys, ASpentPressReadsAsUpUntilReleased) {
+    HeadlessGame h("1 button left down\n1 button right down\n4 button left up\n4 button right up\n"
+                   "5 button right down\n");
+    std::vector<int> left, right;
+    for (int i = 0; i < 6; ++i) {
+        Frame(h);
+        if (i == 1) zv::SpendInput(h.g().keys);  // a screen closed on this press
+        left.push_back(h.g().keys.leftButton);
+        right.push_back(h.g().keys.rightButton);
+    }
+    EXPECT_EQ(left, (std::vector<int>{1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(right, (std::vector<int>{1, 0, 0, 0, 1, 2}));
 }
 
 TEST(ReadKeys, F5SavesAScreenshot) {
