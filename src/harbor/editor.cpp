@@ -153,6 +153,7 @@ void Record(Game& g, EditStep step) {
     if (h.done < 0 || h.done > static_cast<int>(h.steps.size())) h.done = static_cast<int>(h.steps.size());
     h.steps.resize(static_cast<std::size_t>(h.done));
     h.steps.push_back(std::move(step));
+    if (h.steps.size() > static_cast<std::size_t>(EditHistoryLimit)) h.steps.erase(h.steps.begin());
     h.done = static_cast<int>(h.steps.size());
 }
 
@@ -206,8 +207,7 @@ int StepSelection(const Game& g, int from, int direction) {
             if (Available(g, i)) return i;
         return from;
     }
-    if (from < 0) return -1;
-    if (from == 0) return -1;
+    if (from <= 0) return -1;  // back from row 0 is no block
     for (int i = (from > count ? count : from) - 1; i >= 0; --i)
         if (Available(g, i)) return i;
     return from;

@@ -26,6 +26,8 @@ struct EditStep {
     int creditBefore = 0, creditAfter = 0;
 };
 
+constexpr int EditHistoryLimit = 2000;  // the oldest edit is forgotten beyond this many
+
 // The edits of this harbor visit: `steps[0 .. done)` can be undone, `steps[done ..)` redone.
 struct EditHistory {
     std::vector<EditStep> steps;

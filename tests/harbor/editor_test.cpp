@@ -510,6 +510,22 @@ TEST(EditorHistory, ANewEditDropsTheRedoTail) {
     EXPECT_FALSE(zv::RedoEdit(e.g())) << "a fresh visit starts with no history";
 }
 
+TEST(EditorHistory, KeepsOnlyTheNewestEdits) {
+    EditorGame e;
+    for (int i = 0; i <= zv::EditHistoryLimit; ++i) {
+        if (i % 2 == 0)
+            ASSERT_EQ(e.PlaceAt(0, 0, 0, kEdHull), PlaceResult::Placed);
+        else
+            ASSERT_TRUE(e.RemoveAt(0, 0, 0));
+    }
+    ASSERT_TRUE(e.Present(0, 0, 0));  // the last edit was a placement
+    int undone = 0;
+    while (zv::UndoEdit(e.g())) ++undone;
+    EXPECT_EQ(undone, zv::EditHistoryLimit);
+    EXPECT_TRUE(e.Present(0, 0, 0)) << "the first placement can no longer be undone";
+    EXPECT_EQ(e.g().run.Funds, 995);
+}
+
 TEST(EditorHistory, UndoFollowsTheCreditToTheSlotItWasSavedInto) {
     EditorGame e;
     e.g().campaign.NoSlotCredit = -30;
