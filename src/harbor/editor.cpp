@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "app/assets.h"
 #include "app/dialog.h"
@@ -108,11 +109,15 @@ void RecountShip(Game& g, BattleShip& ship) {
     float weight = 0.0f, output = 0.0f;
     int live = 0, turrets = 0, deflectors = 0, kind = 0;
     ship.blockListCount = 0;
+    std::memset(ship.lineBlockCount, 0, sizeof ship.lineBlockCount);
+    std::memset(ship.lineTurnCount, 0, sizeof ship.lineTurnCount);
     for (int l = 0; l < ShipGrid; ++l)
         for (int r = 0; r < ShipGrid; ++r)
             for (int c = 0; c < ShipGrid; ++c) {
                 const ShipCell& cell = ship.cells[l][r][c];
                 if (cell.present != 1) continue;
+                ++ship.lineBlockCount[l][c];
+                ++ship.lineTurnCount[l][c];
                 GridPos& p = ship.blockList[ship.blockListCount++];
                 p.layer = static_cast<std::int8_t>(l);
                 p.row = static_cast<std::int8_t>(r);

@@ -110,8 +110,13 @@ TEST(EditorPlacing, ThePlacedCellTakesTheAngleAndTheShipItsFigures) {
     EXPECT_FLOAT_EQ(e.ship().engineOutput, 3.0f);
     EXPECT_TRUE(e.RemoveAt(2, 3, 4));
     EXPECT_EQ(e.ship().lineBlockCount[2][4], 0);
+    EXPECT_EQ(e.ship().lineTurnCount[2][4], 0);
     EXPECT_FLOAT_EQ(e.ship().weight, 0.0f);
     EXPECT_FLOAT_EQ(e.ship().engineOutput, 0.0f) << "the harbor shows the design's output, not a battle's";
+    ASSERT_EQ(e.PlaceAt(2, 9, 4, kEdHull), PlaceResult::Placed);
+    EXPECT_EQ(e.ship().lineBlockCount[2][4], 1);
+    EXPECT_EQ(e.ship().lineTurnCount[2][4], 1);
+    EXPECT_EQ(e.ship().blockListCount, 1);
 }
 
 struct CreditCase {
