@@ -16,7 +16,6 @@
 namespace {
 
 using zv::PlaceResult;
-using zvtest::EditorGame;
 using namespace zvtest;
 
 constexpr float kPi = 3.14159265f;
