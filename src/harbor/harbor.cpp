@@ -111,8 +111,7 @@ void DrawShipPanel(Game& g, int top) {
 
 void DrawBlockInformation(Game& g, int top) {
     HarborEditor& e = g.harbor.editor;
-    if (e.infoFrames <= 0) return;
-    --e.infoFrames;
+    if (e.infoFrames <= 0) return;  // the editor counts the frames down
     int y = top;
     for (const std::string& line : BlockInfoLines(g, e.SelectedBlock)) {
         g.kit.DrawString(10, y, line, colour::White, g.fonts.SmallFont, colour::Black);
