@@ -434,8 +434,14 @@ void HotKeys(Game& g) {
         }
         HideCursorAgain(g);
     } else if (Ctrl(k) && k.Pressed(kit::key::L) && editing) {
+        // The hot key goes straight to the slots (the menu's entry asks for a saved design first);
+        // the slot screen itself can still be left without loading.
         SetCursorVisible(g, true);
-        LoadEntry(g);
+        if (g.run.EditorMode) {
+            LoadEntry(g);
+        } else if (SaveSlotScreen(g, 1) == 0) {
+            g.run.ShipUnsaved = 0;
+        }
         HideCursorAgain(g);
     }
 }
