@@ -486,14 +486,16 @@ void RunHarbor(Game& g) {
         g.kit.Flip();
         if (g.keys.Pressed(kit::key::ESCAPE)) {
             SetCursorVisible(g, true);
-            if (paused) {
-                if (g.harbor.pausedMenuImage == kit::kInvalid) ReplaceImage(g, g.harbor.pausedMenuImage, kPausedMenuImage);
-                const int choice = RunHarborMenu(g, g.harbor.pausedMenuImage, PausedMenuEntries);
-                leave = ApplyPausedChoice(g, choice, cameraMode);
-            } else {
-                const int choice = RunHarborMenu(g, g.harbor.menuImage, HarborMenuEntries);
-                leave = ApplyHarborChoice(g, choice);
+            if (paused && g.harbor.pausedMenuImage == kit::kInvalid)
+                ReplaceImage(g, g.harbor.pausedMenuImage, kPausedMenuImage);
+            const int choice = paused ? RunHarborMenu(g, g.harbor.pausedMenuImage, PausedMenuEntries)
+                                      : RunHarborMenu(g, g.harbor.menuImage, HarborMenuEntries);
+            if (choice >= 0) {
+                // The screen the entry opens takes the harbor, not the menu, as its background.
+                DrawHarbor(g, clock, -1);
+                g.kit.Flip();
             }
+            leave = paused ? ApplyPausedChoice(g, choice, cameraMode) : ApplyHarborChoice(g, choice);
             if (!leave) HideCursorAgain(g);
         }
     }

@@ -14,7 +14,6 @@
 #include "ship/figures.h"
 #include "ship/ship_file.h"
 #include "util/cp932.h"
-#include "util/cp932.h"
 
 namespace zvtool {
 namespace {
@@ -32,6 +31,21 @@ Json ShipReport(zv::Game& g, int code) {
                           {"cannon", m.cannon >= 0 ? Json(Utf8(m.def.Name)) : Json(nullptr)},
                           {"Barrels", m.def.Barrels}});
     }
+    // Every present block in grid order: its cell, type, name and turn about the vertical axis.
+    Json blocks = Json::array();
+    for (int l = 0; l < zv::ShipGrid; ++l)
+        for (int r = 0; r < zv::ShipGrid; ++r)
+            for (int c = 0; c < zv::ShipGrid; ++c) {
+                const zv::ShipCell& cell = ship.cells[l][r][c];
+                if (cell.present <= 0) continue;
+                const zv::BlockDef* def = zv::FindBlock(g, cell.blockType);
+                blocks.push_back({{"layer", l},
+                                  {"row", r},
+                                  {"column", c},
+                                  {"type", cell.blockType},
+                                  {"name", def ? Json(Utf8(def->Name)) : Json(nullptr)},
+                                  {"turn", cell.rotation[1]}});
+            }
     const zv::ShipFigures f = zv::ComputeFigures(g, 0);
     const zv::SortieVerdict v = zv::JudgeSortie(g, 0);
     return {{"read", code},
@@ -46,6 +60,7 @@ Json ShipReport(zv::Game& g, int code) {
             {"turretBlocks", ship.turretBlocks},
             {"weaponCount", ship.weaponCount},
             {"mounts", mounts},
+            {"blocks", blocks},
             {"figures",
              {{"displacement", f.displacement},
               {"speed", f.speed},

@@ -55,6 +55,18 @@ TEST_F(ZvtoolShip, ReportsTheAssembledShip) {
     EXPECT_TRUE(j["mounts"][0]["cannon"].is_null());
     EXPECT_EQ(j["mounts"][1]["cannon"], "Gun");
     EXPECT_EQ(j["mounts"][1]["Barrels"], 3);
+    // Every block in grid order, with its cell, row and name.
+    ASSERT_EQ(j["blocks"].size(), 4u);
+    EXPECT_EQ(j["blocks"][0]["layer"], 0);
+    EXPECT_EQ(j["blocks"][0]["column"], 0);
+    EXPECT_EQ(j["blocks"][0]["name"], "Bridge");
+    EXPECT_EQ(j["blocks"][2]["column"], 2);
+    EXPECT_EQ(j["blocks"][2]["name"], "Magazine");
+    EXPECT_EQ(j["blocks"][3]["layer"], 1);
+    EXPECT_EQ(j["blocks"][3]["row"], 2);
+    EXPECT_EQ(j["blocks"][3]["column"], 12);
+    EXPECT_EQ(j["blocks"][3]["type"], 5);
+    EXPECT_EQ(j["blocks"][3]["name"], "GunX");
     EXPECT_DOUBLE_EQ(j["figures"]["displacement"].get<double>(), 20.0);
     EXPECT_EQ(j["figures"]["barrels"], 3);
     EXPECT_DOUBLE_EQ(j["figures"]["ammoUse"].get<double>(), 3.5);
