@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +22,11 @@ namespace zvtest {
 // Runs a program of the game folder with arguments; returns its exit code, or -1 when it had to be
 // killed. Standard output goes to `outputPath` when one is given.
 inline int RunProgram(const std::string& program, std::vector<std::string> args, int timeoutSeconds,
-                      const std::string& outputPath = "") {
-    const std::string binary = std::string(ZV_GAME_DIR) + "/" + program;
+                      const std::string& outputPath = "");
+// Runs a program of another game folder (a copy of the built one), with that folder's binary.
+inline int RunProgramIn(const std::filesystem::path& folder, const std::string& program, std::vector<std::string> args,
+                        int timeoutSeconds, const std::string& outputPath = "") {
+    const std::string binary = (folder / program).string();
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -30,6 +34,8 @@ inline int RunProgram(const std::string& program, std::vector<std::string> args,
     posix_spawn_file_actions_init(&actions);
     if (!outputPath.empty())
         posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string cwd = folder.string();
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());  // the tools work from the game folder
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -45,6 +51,11 @@ inline int RunProgram(const std::string& program, std::vector<std::string> args,
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+inline int RunProgram(const std::string& program, std::vector<std::string> args, int timeoutSeconds,
+                      const std::string& outputPath) {
+    return RunProgramIn(ZV_GAME_DIR, program, std::move(args), timeoutSeconds, outputPath);
 }
 
 // Runs the game with the script (on the headless kit when asked); returns its exit code, or -1 when

@@ -32,10 +32,9 @@ TEST(EndToEnd, ClosingTheWindowAsksInJapaneseAndYesEndsTheGame) {
     EXPECT_EQ(shot.surface->w, 800);
     EXPECT_EQ(shot.surface->h, 600);
 
-    // Nothing stands behind the dialog yet; the dialog panel fills the middle of the screen.
-    EXPECT_EQ(idle.Count(0, 0, 800, 600, NotBlack), 0);
+    // The harbor stands behind the dialog; the dialog panel fills the middle of the screen.
+    EXPECT_GT(idle.Count(0, 0, 800, 600, NotBlack), 800 * 600 / 2);
     EXPECT_GT(shot.Count(250, 230, 550, 370, NotBlack), 300 * 140 / 2);
-    EXPECT_EQ(shot.Count(0, 0, 800, 150, NotBlack), 0);
     // The question's glyphs: white text on the line where the first line of text sits.
     EXPECT_GT(shot.Count(255, 242, 400, 264, White), 60);
     // The two buttons carry their labels.
@@ -53,9 +52,10 @@ TEST(EndToEnd, NoKeepsTheGameRunning) {
               "400 key LEFT down\n402 key LEFT up\n"
               "410 key RETURN down\n412 key RETURN up\n");
     ASSERT_EQ(RunGame((dir.Path() / "script.txt").string()), 0);
+    // The harbor goes on (the second question, answered Yes, ends the game with 0).
     Shot shot(after);
     ASSERT_NE(shot.surface, nullptr);
-    EXPECT_EQ(shot.Count(0, 0, 800, 600, NotBlack), 0);
+    EXPECT_GT(shot.Count(0, 0, 800, 600, NotBlack), 800 * 600 / 2);
 }
 
 }  // namespace
