@@ -1,5 +1,6 @@
 // Straight into a battle without the harbor: the testing and modding door ZV_START_MISSION.
 #include <cstdio>
+#include <vector>
 
 #include "app/build_config.h"
 #include "app/dialog.h"
@@ -7,6 +8,7 @@
 #include "app/media_catalogue.h"
 #include "battle/battle.h"
 #include "campaign/sea_file.h"
+#include "campaign/starting_ship.h"
 #include "ship/assembly.h"
 #include "ship/ship_file.h"
 #include "util/cp932.h"
@@ -21,20 +23,10 @@ namespace zv {
 void GiveStartingShip(Game& g) {
     const int slot = g.run.PlayerShipSlot;
     if (g.ships[slot].weight > 0.0f) return;
-    std::string text;
-    if (!util::ReadWholeFile("Data\\ShipData.txt", text, 1 << 20)) return;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        util::CutLineEnd(line);
-        if (line.rfind("Ship,", 0) != 0) continue;
-        const std::size_t comma = util::FindText(std::string_view(line).substr(5), ",");
-        const std::string path = line.substr(5, comma == std::string::npos ? std::string::npos : comma);
-        if (!util::IsSafeGamePath(path)) continue;
-        if (ReadShipFile(g, build::MakerMark, slot, path, 0, 0, 0, 0) == ShipReadOk) {
+    std::vector<StartingShip> ships;
+    ReadStartingShips(ships);
+    for (const StartingShip& ship : ships) {
+        if (ReadShipFile(g, build::MakerMark, slot, ship.path, 0, 0, 0, 0) == ShipReadOk) {
             DesignFromSlot(g.ships[slot], *g.ships.working);
             return;
         }

@@ -1,6 +1,5 @@
-// ZV_SHOW_SCREEN: opens the warehouse, the acquisition report, the schedule, the save slots or the
-// naming panel once the game has loaded, so that they can be tried before the harbor that opens them
-// exists.
+// ZV_SHOW_SCREEN: opens one screen on its own once the game has loaded, so that it can be tried and
+// looked at before the game reaches it (the names are in the README).
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -17,6 +16,9 @@
 #include "campaign/mission.h"
 #include "harbor/block_list.h"
 #include "harbor/save_slots.h"
+#include "campaign/mission_list.h"
+#include "campaign/starting_ship.h"
+#include "battle/battle.h"
 #include "ship/save_game.h"
 #include "util/path.h"
 #include "util/cp932.h"
@@ -112,8 +114,14 @@ void ShowScreenFromEnvironment(Game& g) {
         NameShipScreen(g);
     } else if (screen == "blocklist") {
         BlockListWindow(g);
+    } else if (screen == "missions") {
+        // The list sorties with the ship the player has, or the first starting ship.
+        GiveStartingShip(g);
+        ShowMissionList(g);
+    } else if (screen == "startship") {
+        ChooseStartingShip(g);
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship\n", name);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/media_catalogue.h"
 #include "battle/battle.h"
 #include "campaign/control_hint.h"
+#include "campaign/mission_list.h"
 #include "campaign/sea_file.h"
 #include "campaign/script_run.h"
 #include "ship/assembly.h"
@@ -16,19 +17,6 @@
 #include "util/path.h"
 
 namespace zv {
-
-namespace {
-
-const char* CommandKindRefusal(int shipType) {
-    switch (shipType) {
-    case 0: return "船系の司令部の艦しか|参加出来ません。";
-    case 1: return "航空系の司令部の艦しか|参加出来ません。";
-    case 2: return "潜水艦系の司令部の艦しか|参加出来ません。";
-    default: return nullptr;
-    }
-}
-
-}  // namespace
 
 int ScriptSortie(Game& g, std::string_view seaFile) {
     const int slot = g.run.PlayerShipSlot;

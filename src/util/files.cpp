@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "util/path.h"
 #include "util/text.h"
@@ -48,8 +49,10 @@ bool IsRealFolder(std::string_view gamePath) {
 }
 
 // Walks the sea files below `folder` in ListDirectory order. `index` counts down; when it passes
-// 0 the game path lands in `found`. Returns the number of sea files seen.
-int WalkSeaFiles(std::string_view folder, int depth, int& index, std::string* found) {
+// 0 the game path lands in `found`. Every path seen lands in `all` when given. Returns the number of
+// sea files seen.
+int WalkSeaFiles(std::string_view folder, int depth, int& index, std::string* found,
+                 std::vector<std::string>* all = nullptr) {
     if (depth > kMaxDepth) return 0;
     int count = 0;
     for (const DirEntry& entry : ListDirectory(folder)) {
@@ -57,12 +60,13 @@ int WalkSeaFiles(std::string_view folder, int depth, int& index, std::string* fo
         if (entry.isFile) {
             if (FileKind(path) != kFileSea) continue;
             ++count;
+            if (all) all->push_back(path);
             if (found && index-- == 0) {
                 *found = path;
                 return count;
             }
         } else if (IsRealFolder(path)) {  // symlinked folders are not followed
-            count += WalkSeaFiles(path, depth + 1, index, found);
+            count += WalkSeaFiles(path, depth + 1, index, found, all);
             if (found && !found->empty()) return count;
         }
     }
@@ -128,6 +132,13 @@ std::string NthSeaFile(std::string_view folder, int index) {
     if (index < 0) return found;
     WalkSeaFiles(folder, 0, index, &found);
     return found;
+}
+
+std::vector<std::string> SeaFiles(std::string_view folder) {
+    std::vector<std::string> all;
+    int unused = 0;
+    WalkSeaFiles(folder, 0, unused, nullptr, &all);
+    return all;
 }
 
 int CountEntries(std::string_view folder) { return static_cast<int>(ListDirectory(folder).size()); }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace util {
 
@@ -17,6 +18,8 @@ int FileKind(std::string_view gamePath);
 int CountSeaFiles(std::string_view folder);
 // The game path of the index-th sea file (from 0) in the same walk order; empty when none.
 std::string NthSeaFile(std::string_view folder, int index);
+// Every sea file below a folder, in the same walk order (names sorted within each folder).
+std::vector<std::string> SeaFiles(std::string_view folder);
 
 int CountEntries(std::string_view folder);
 struct NthEntryResult {
