@@ -153,7 +153,11 @@ int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how) {
     const int slot = g.run.PlayerShipSlot;
     WriteSave(g, SaveGamePath, false);
 
-    g.battle.ended = 0;  // the last battle's end is not this one's
+    // The last battle's end, result and ship counts are not this one's.
+    g.battle.ended = 0;
+    g.battle.Result = 0;
+    g.battle.ResultLocked = 0;
+    g.battle.Report.sortiedA = g.battle.Report.metB = 0;
     const bool seats = HasNetworkSeats(info);
     ShowControlHint(g, seats ? HintForm::ChatKeys : HintForm::Plain, false);
     BackUpDesign(g, slot);  // the design the harbor gets back after the battle
@@ -182,15 +186,19 @@ int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how) {
     // Played alone, a mission with network seats starts as one without them.
     ShowControlHint(g, HintForm::StartPrompt, true);
     if (g.run.KitEnded) return -1;
-    g.run.Funds -= info.sortieCost;
-    if (!(g.run.LoggedIn && seats)) ApplyBlessingAtSortie(g);
+    LaunchSortie(g, info.sortieCost, seats);
+    return 0;
+}
+
+void LaunchSortie(Game& g, int cost, bool networkSeats) {
+    g.run.Funds -= cost;
+    if (!(g.run.LoggedIn && networkSeats)) ApplyBlessingAtSortie(g);
     const int track = g.mission.setup.bgmIndex;
     if (track >= 0 && track <= 9) {
         StopMusic(g);
         PlayMusic(g, track);
     }
     BeginSortie(g);
-    return 0;
 }
 
 }  // namespace zv

@@ -53,6 +53,10 @@ SortieDecision CheckMissionSortie(Game& g, const MissionEntry& entry);
 // 0 on a sortie, -1 when the load ended the game or the kit.
 int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how);
 
+// The sortie's last steps, shared with a script's sortie: the cost paid, the blessing (unless the
+// mission's network seats are played online), the mission's music and the battle begun.
+void LaunchSortie(Game& g, int cost, bool networkSeats);
+
 // The list screen; returns with GameState Sortie and a begun sortie when a mission was chosen, and
 // with GameState unchanged when the player left it.
 void ShowMissionList(Game& g);

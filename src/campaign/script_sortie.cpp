@@ -44,15 +44,10 @@ int ScriptSortie(Game& g, std::string_view seaFile) {
 
     const bool netSeats = g.ships.netShipCount > 0 || g.mission.info.netShipCount > 0;
     ShowControlHint(g, netSeats ? HintForm::ChatKeys : HintForm::StartPrompt, true);
-    g.run.Funds -= g.campaign.sortieCost;
-    if (!(g.run.LoggedIn && netSeats)) ApplyBlessingAtSortie(g);
-    const int track = g.mission.setup.bgmIndex;
-    if (track >= 0 && track <= 9) PlayMusic(g, track);
-
     BackUpDesign(g, slot);
     util::CopyText(g.mission.info.path, seaFile);
     ApplyMissionFog(g);
-    BeginSortie(g);
+    LaunchSortie(g, g.campaign.sortieCost, netSeats);
     return 1;
 }
 
