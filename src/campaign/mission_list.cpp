@@ -1,6 +1,7 @@
 // Building and filtering the mission list, the sortie checks and the sortie itself.
 #include "campaign/mission_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -188,6 +189,16 @@ int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how) {
     if (g.run.KitEnded) return -1;
     LaunchSortie(g, info.sortieCost, seats);
     return 0;
+}
+
+bool MissionCursor::Move(int step, int count) {
+    if (count <= 0) return false;
+    const int next = std::clamp(chosen + step, 0, count - 1);
+    if (next == chosen) return false;
+    chosen = next;
+    if (chosen < top) top = chosen;
+    if (chosen >= top + MissionRows) top = chosen - MissionRows + 1;
+    return true;
 }
 
 void LaunchSortie(Game& g, int cost, bool networkSeats) {

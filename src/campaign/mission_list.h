@@ -57,6 +57,16 @@ int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how);
 // mission's network seats are played online), the mission's music and the battle begun.
 void LaunchSortie(Game& g, int cost, bool networkSeats);
 
+// The list's highlight and the first row shown: a move goes one row up or down, and the list
+// scrolls instead when the highlight is on its top or fifth row and more missions lie beyond.
+constexpr int MissionRows = 5;
+struct MissionCursor {
+    int top = 0;
+    int chosen = 0;
+    // False when the highlight is already at that end of the list.
+    bool Move(int step, int count);
+};
+
 // The list screen; returns with GameState Sortie and a begun sortie when a mission was chosen, and
 // with GameState unchanged when the player left it.
 void ShowMissionList(Game& g);

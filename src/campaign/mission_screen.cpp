@@ -14,7 +14,7 @@ namespace zv {
 namespace {
 
 constexpr const char* kBackground = "Media\\IMG\\Menu\\MissoinList.png";
-constexpr int kRows = 5;
+constexpr int kRows = MissionRows;
 constexpr int kFadeFrames = 20;
 constexpr int kHoldFrames = 30;
 constexpr int kOverviewLines = 6;
@@ -41,15 +41,12 @@ struct MissionScreen {
 
     int Count() const { return static_cast<int>(missions.size()); }
 
-    // One row up (-1) or down (+1): the highlight moves, or the list scrolls when the highlight is
-    // on the edge row and more missions lie beyond it.
+    // One row up (-1) or down (+1).
     void Move(int step, bool byKey) {
-        if (Count() == 0) return;
-        const int next = std::clamp(chosen + step, 0, Count() - 1);
-        if (next == chosen) return;
-        chosen = next;
-        if (chosen < top) top = chosen;
-        if (chosen >= top + kRows) top = chosen - kRows + 1;
+        MissionCursor cursor{top, chosen};
+        if (!cursor.Move(step, Count())) return;
+        top = cursor.top;
+        chosen = cursor.chosen;
         PlayInterfaceSound(g, g.assets.clickSound);
         if (byKey) {
             const int row = chosen - top;

@@ -278,3 +278,31 @@ TEST_F(FullSortie, ACostEqualToTheFundsLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MissionList, CursorMovesThenScrolls) {
+    struct Case {
+        const char* why;
+        int count, top, chosen, step;
+        bool moved;
+        int topAfter, chosenAfter;
+    } cases[] = {
+        {"down within the page", 7, 0, 2, 1, true, 0, 3},
+        {"down from the fifth row scrolls", 7, 0, 4, 1, true, 1, 5},
+        {"down from the fifth row at the end", 7, 2, 6, 1, false, 2, 6},
+        {"up within the page", 7, 2, 4, -1, true, 2, 3},
+        {"up from the top row scrolls", 7, 2, 2, -1, true, 1, 1},
+        {"up at the first mission", 7, 0, 0, -1, false, 0, 0},
+        {"four missions never scroll", 4, 0, 3, 1, false, 0, 3},
+        {"an empty list", 0, 0, 0, 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        zv::MissionCursor cursor{c.top, c.chosen};
+        EXPECT_EQ(cursor.Move(c.step, c.count), c.moved) << c.why;
+        EXPECT_EQ(cursor.top, c.topAfter) << c.why;
+        EXPECT_EQ(cursor.chosen, c.chosenAfter) << c.why;
+    }
+}
+
+}  // namespace
