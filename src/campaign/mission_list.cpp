@@ -2,6 +2,7 @@
 #include "campaign/mission_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -166,6 +167,11 @@ int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how) {
     g.mission.ShipCount = 0;
     LoadSea(g, info.path, 0, 0);
     if (g.run.GameState == Quit || g.run.KitEnded) return -1;
+    if (g.mission.ShipCount < 1 || g.ships[slot].weight <= 0.0f) {
+        std::fprintf(stderr, "mission list: %s places no ship for the player\n", util::Cp932ToUtf8(info.path).c_str());
+        ShowMessage(g, "自艦が配置されていません。");
+        return -1;
+    }
     // The battle load reads no summary: the mission's own values come from the list.
     g.mission.info = info;
     for (int d = 0; d < DropSlots; ++d) g.mission.drops[d] = entry.drops[d];

@@ -50,7 +50,7 @@ enum class SortieDecision { Refused, Sortie, SortieAlone };
 SortieDecision CheckMissionSortie(Game& g, const MissionEntry& entry);
 // Saves, loads the mission in battle mode, grants the blocks the mission names, copies its values
 // into the campaign record, shows the control hint, pays the sortie cost and begins the sortie.
-// 0 on a sortie, -1 when the load ended the game or the kit.
+// 0 on a sortie; -1 when the load ended the game or the kit, or placed no ship for the player (said).
 int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how);
 
 // The sortie's last steps, shared with a script's sortie: the cost paid, the blessing (unless the

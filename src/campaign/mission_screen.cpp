@@ -153,7 +153,7 @@ void ShowMissionList(Game& g) {
     SpendInput(g.keys);  // the press that opened the list does not choose in it
     int fade = 0;
     bool sortied = false;
-    while (!sortied) {
+    while (true) {
         if (g.kit.ProcessMessages() != 0) QuitGame(g, 0, "");  // returns when the player stays
         if (g.run.GameState == Quit || g.run.KitEnded) break;
         ReadKeys(g, g.keys);
@@ -167,8 +167,8 @@ void ShowMissionList(Game& g) {
             const MissionEntry& entry = s.missions[static_cast<std::size_t>(s.chosen)];
             const SortieDecision how = CheckMissionSortie(g, entry);
             if (how != SortieDecision::Refused) {
-                SortieMission(g, entry, how);
-                sortied = true;
+                // A mission that failed to load leaves the list too: its sea has replaced the harbor's.
+                sortied = SortieMission(g, entry, how) == 0;
                 break;
             }
             SpendInput(g.keys);

@@ -306,3 +306,20 @@ TEST(MissionList, CursorMovesThenScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FullSortie, AMissionWithoutThePlayersShipIsNotSortied) {
+    s.hg.dir.Write("Data/Sea/m.txt", zvtest::Lines({"zvSea,1,0", "@Reward,100,0", "@Title,no ships"}));
+    const std::vector<zv::MissionEntry> list = zv::BuildMissionList(g());
+    ASSERT_EQ(list.size(), 1u);
+    g().run.Funds = 50;
+    g().run.GameState = zv::HarborEntry;
+    EXPECT_EQ(zv::SortieMission(g(), list[0], zv::SortieDecision::Sortie), -1);
+    EXPECT_EQ(shown, std::vector<std::string>{"自艦が配置されていません。"});
+    EXPECT_EQ(g().run.Funds, 50);
+    EXPECT_EQ(g().run.GameState, zv::HarborEntry);
+    EXPECT_FALSE(g().harbor.sortieBegun);
+}
+
+}  // namespace
