@@ -106,8 +106,6 @@ void ChooseStartingShip(Game& g) {
     const int slot = g.run.PlayerShipSlot;
     if (!ShipSlots::Valid(slot)) return;
     if (g.mission.setup.waterModel == kit::kInvalid) ApplyRealTime(g);
-    const int shipCountWas = g.mission.ShipCount;
-    g.mission.ShipCount = std::max(g.mission.ShipCount, slot + 1);
 
     int index = 0;
     int price = LoadStartingShip(g, ships[0], slot);
@@ -170,7 +168,6 @@ void ChooseStartingShip(Game& g) {
         Text(g, 160, 566, "カーソルキーの左右で艦を選択 エンターキーで艦の決定。");
         g.kit.Flip();
     }
-    g.mission.ShipCount = shipCountWas;
     SpendInput(g.keys);
 }
 
