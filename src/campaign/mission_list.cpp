@@ -150,9 +150,9 @@ SortieDecision CheckMissionSortie(Game& g, const MissionEntry& entry) {
 }
 
 int SortieMission(Game& g, const MissionEntry& entry, SortieDecision how) {
-    if (how == SortieDecision::Refused) return -1;
     const MissionInfo& info = entry.info;
     const int slot = g.run.PlayerShipSlot;
+    if (how == SortieDecision::Refused || !ShipSlots::Valid(slot)) return -1;
     WriteSave(g, SaveGamePath, false);
 
     // The last battle's end, result and ship counts are not this one's.
