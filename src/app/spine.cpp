@@ -19,6 +19,7 @@
 #include "campaign/added_models.h"
 #include "campaign/item_screens.h"
 #include "campaign/items.h"
+#include "campaign/mission_list.h"
 #include "campaign/sea_file.h"
 #include "app/media_catalogue.h"
 #include "kit/credentials.h"
@@ -294,6 +295,7 @@ void RunMainLoop(Game& g) {
     if (g.run.GameState != Sortie) g.run.GameState = HarborEntry;
     if (!g.screens.battle) g.screens.battle = RunBattle;
     if (!g.screens.harbor) g.screens.harbor = RunHarbor;
+    if (!g.screens.missionList) g.screens.missionList = ShowMissionList;
     if (const char* mission = std::getenv("ZV_START_MISSION")) StartMissionFromEnvironment(g, util::Utf8ToCp932(mission));
     ShowScreenFromEnvironment(g);
     if (g.run.GameState == Sortie) RunBattleAndReset(g);

@@ -8,6 +8,7 @@
 #include "app/spine.h"
 #include "campaign/scene_player.h"
 #include "campaign/script.h"
+#include "campaign/starting_ship.h"
 #include "data/block_table.h"
 #include "ship/save_game.h"
 #include "util/path.h"
@@ -46,6 +47,7 @@ void FirstRun(Game& g) {
     PlayScene(g, kTutorialScene, -1, 0, 0);
     if (g.run.GameState != Quit) RunScript(g, kTutorialScript, -1);
     ResetCamera(g);
+    if (g.run.GameState != Quit) ChooseStartingShip(g);
 }
 
 // A notice delivered again after it was shown is not played twice.
