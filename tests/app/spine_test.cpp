@@ -185,7 +185,9 @@ TEST(Main, RejectedModIsToldAndTheDefaultFolderUsed) {
 }
 
 TEST(Main, NoticeCopiesAlreadyShownAreRemoved) {
-    HeadlessGame h("200 quit\n" + Taps(260, 262, 5, "LEFT") + Taps(270, 272, 5, "RETURN"), false);
+    // The first run's starting-ship choice says what it is first (Enter), then finds no ship list.
+    HeadlessGame h(Taps(40, 180, 10, "RETURN") + "200 quit\n" + Taps(260, 262, 5, "LEFT") + Taps(270, 272, 5, "RETURN"),
+                   false);
     WriteTables(h.dir);
     h.dir.Write(U8(u8"Data/ADV/装備説明.txt"), "new");
     h.dir.Write(U8(u8"Data/ADV/装備説明1.txt"), "old");

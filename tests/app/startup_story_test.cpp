@@ -24,7 +24,9 @@ TEST(StartupStory, TheFirstRunRunsTheTutorialScriptThenTheStartupScripts) {
     WriteScripts(h.dir);
     h.g().run.Funds = 0;
     zv::RunStartupStory(h.g());
-    EXPECT_EQ(h.g().run.Funds, 111);
+    // The tutorial script's 1 is gone: the starting-ship choice after it sets the money to 10000
+    // (with no ship list it ends there); the start-up scripts run after the choice.
+    EXPECT_EQ(h.g().run.Funds, 10000 + 10 + 100);
 }
 
 TEST(StartupStory, WithASaveTheNoticesPlayOnceAndTheTutorialDoesNot) {
