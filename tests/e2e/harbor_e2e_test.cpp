@@ -1,4 +1,5 @@
-// Building a ship in the real game's harbor from an empty ship, by input script: a hull chosen with
+// Building a ship in the real game's harbor from an empty ship, by input script: the first run's
+// starting ship taken and cleared with Delete, then a hull chosen with
 // the wheel, then a bridge, an engine, a magazine, a fuel tank and a turret from the block list, a
 // turn with Q undone and redone, the ship named, saved into slot 0, cleared with Delete and loaded
 // back. Run twice in two fresh copies of the game folder, the two slot files are the same bytes.
@@ -79,10 +80,19 @@ std::string BuildingScript(const fs::path& shots) {
     Script s;
     auto shot = [&](int f, const char* name) { s.Add(f, "shot " + (shots / (std::string(name) + ".png")).string()); };
     s.Click(10);  // past the logo
-    s.Key(410, "W", 78);
-    s.Add(495, "wheel -1");  // towards the player: the first block row, the hull
-    s.Click(505);
-    int f = 520;
+    // The first run: the starting-ship choice takes the first ship; in the harbor, Delete clears it.
+    s.Key(140, "RETURN");  // past the notice
+    s.Key(200, "RETURN");  // this ship
+    s.Key(270, "RETURN");  // "この艦でよろしいですか？" はい
+    s.Key(340, "DELETE");
+    s.Key(390, "LEFT");
+    s.Key(400, "RETURN");  // はい: every block refunded
+    shot(440, "empty");
+    const int b = 460;
+    s.Key(b, "W", 78);
+    s.Add(b + 85, "wheel -1");  // towards the player: the first block row, the hull
+    s.Click(b + 95);
+    int f = b + 110;
     // Block list categories 3 bridge, 2 engine, 4 magazine, 5 fuel tank, 1 turret (its second entry).
     const int picks[][3] = {{3, 120, 150}, {2, 120, 150}, {4, 120, 150}, {5, 120, 150}, {1, 260, 150}};
     for (const auto& p : picks) {
@@ -107,7 +117,7 @@ std::string BuildingScript(const fs::path& shots) {
     s.Click(f += 35, 400, 285);  // the menu's rename entry
     s.Key(f += 60, "RETURN");    // start typing
     f += 10;
-    for (int i = 0; i < 3; ++i) s.Key(f += 4, "BACK");
+    for (int i = 0; i < 10; ++i) s.Key(f += 4, "BACK");  // the old name gone
     s.Add(f += 4, reinterpret_cast<const char*>(u8"text 試作艦"));
     shot(f += 10, "naming");
     s.Key(f += 5, "RETURN");
@@ -180,12 +190,11 @@ TEST(EndToEndHarbor, AShipBuiltSavedClearedAndLoadedBackIsTheSameEveryTime) {
     EXPECT_NEAR(blocks[0]["turn"].get<double>(), 1.5707963, 1e-4) << "the turn was undone and redone";
     EXPECT_EQ(first.ship["sortieCheck"]["result"], 0) << "a ship that may sortie";
 
-    // Slot 0 is the slot in use; the clear refunded the blocks' price, which its credit remembers
-    // (loading the slot in use moves no money).
+    // Slot 0 is the slot in use. Each clear refunded what was built (the starting ship, then the new
+    // one), which the slot's credit remembers; loading the slot in use moves no money.
     ASSERT_FALSE(first.save.is_discarded());
-    const int price = 1500 + 200 + 300 + 800 + 500 + 50;
     EXPECT_EQ(first.save["CurrentSlot"], 0) << first.save.dump(1);
-    EXPECT_EQ(first.save["SlotCredit"][0], -price);
+    EXPECT_LT(first.save["SlotCredit"][0].get<int>(), -(1500 + 200 + 300 + 800 + 500 + 50));
     EXPECT_EQ(first.save["Funds"], 10000);
     EXPECT_EQ(first.save["ShipPath"], "Data\\Ship\\ShipData0.dat");
 
