@@ -61,6 +61,9 @@ struct RunValues {
     bool ModRejected = false;  // the command line named a folder that is not a usable mod
     int ShipUnsaved = 0;  // the harbor's mark: the player's design changed since it was last saved
     int LoggedIn = 0;     // logged in to the game server (the online layer sets it)
+    // Set by the mission list's sortie: the battle fades in from black and out to black, and its
+    // end scene plays before the fade out instead of at the end of the battle loop.
+    int SceneTransitionFlag = 0;
 };
 
 struct Fonts {

@@ -357,21 +357,25 @@ void StepWorld(Game& g) {
     FoldWorldFrame(g);
 }
 
-namespace {
-
-// Behind a modal screen over the battle (a scene, the report) the world runs on without the
-// player's hand: one world step with no input and the pause menu's hold on the controls, then the
-// world drawn without the head-up display.
-void SceneWorldFrame(Game& g) {
+void StepWorldWithoutCommands(Game& g) {
     BattleState& b = g.battle;
     const KeyCounters held = g.keys;
     const int menu = b.MenuOpen;
-    for (int& k : g.keys.key) k = 0;
-    g.keys.leftButton = 0;
-    if (b.MenuOpen == 0) b.MenuOpen = 1;
+    g.keys = KeyCounters{};
+    g.keys.mouseX = held.mouseX;
+    g.keys.mouseY = held.mouseY;
+    if (b.MenuOpen == 0) b.MenuOpen = 1;  // the pause menu's hold: no commands, no mouse look
     StepWorld(g);
     b.MenuOpen = menu;
     g.keys = held;
+}
+
+namespace {
+
+// Behind a modal screen over the battle (a scene, the report) the world runs on without the
+// player's hand, drawn without the head-up display.
+void SceneWorldFrame(Game& g) {
+    StepWorldWithoutCommands(g);
     DrawBattleWorld(g);
 }
 
@@ -398,7 +402,8 @@ void RunBattle(Game& g) {
         PlayMusic(g, g.mission.setup.bgmIndex);
     const LiveWorldDuringBattle liveWorld;
     FrameStats stats;
-    // The mission's opening scene, once, before the battle's first frame.
+    // The mission's opening scene, once, before the battle's first frame (the fade into the battle
+    // has already played it when the scene transitions are on: the scene player empties it).
     if (g.mission.setup.openingScene[0]) PlayScene(g, g.mission.setup.openingScene, SceneNoOwner, 0, 1);
     for (;;) {
         if (g.kit.ProcessMessages() != 0) {
@@ -434,8 +439,9 @@ void RunBattle(Game& g) {
     }
     stats.BattleEnded();
     if (!automation.digestFile.empty()) WriteBattleDigest(g, automation.digestFile, firstFrame);
-    // A won or lost battle closes with its scene over the sea before the harbor.
-    if (g.run.GameState != Quit && (b.Result == 1 || b.Result == 2) && b.EndScene[0])
+    // A won or lost battle closes with its scene over the sea before the harbor (with the scene
+    // transitions on, the fade out plays it).
+    if (!g.run.SceneTransitionFlag && g.run.GameState != Quit && (b.Result == 1 || b.Result == 2) && b.EndScene[0])
         PlayScene(g, b.EndScene, SceneNoOwner, 0, 0);
     StopBlockSounds(g);
     for (int& k : g.keys.key) k = 0;

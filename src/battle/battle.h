@@ -20,6 +20,11 @@ void BeginSortie(Game& g);
 void EnterBattle(Game& g);
 // One deterministic world step: input already read into g.keys. Never draws, never reads the clock.
 void StepWorld(Game& g);
+// The same world step with the player's hand off the controls: no keys, buttons or mouse look
+// reach it, so the player's ship coasts with its damping and a running anchor turn goes on, while
+// computer ships, shells, damage, effects and the outcome rules run as in any frame. The screen's
+// own input is kept for it.
+void StepWorldWithoutCommands(Game& g);
 // Draws the world and the battle's overlays (when FrameSkipPhase is 0).
 void DrawBattle(Game& g);
 

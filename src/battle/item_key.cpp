@@ -12,18 +12,11 @@ namespace {
 
 void LiveBattleFrame(Game& g) {
     BattleState& b = g.battle;
-    const KeyCounters screenKeys = g.keys;
-    const int menu = b.MenuOpen, skip = b.FrameSkipPhase;
-    g.keys = KeyCounters{};
-    g.keys.mouseX = screenKeys.mouseX;
-    g.keys.mouseY = screenKeys.mouseY;
-    b.MenuOpen = 1;  // an overlay is open: no commands, no mouse look
+    const int skip = b.FrameSkipPhase;
     b.FrameSkipPhase = 0;
-    StepWorld(g);
+    StepWorldWithoutCommands(g);
     DrawBattle(g);
-    b.MenuOpen = menu;
     b.FrameSkipPhase = skip;
-    g.keys = screenKeys;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "campaign/mission_list.h"
 #include "campaign/starting_ship.h"
 #include "battle/battle.h"
+#include "campaign/result_screen.h"
+#include "campaign/transition.h"
 #include "ship/save_game.h"
 #include "util/path.h"
 #include "util/cp932.h"
@@ -64,6 +66,22 @@ void ShowHarborPreview(Game& g) {
         g.kit.Flip();
     }
     SpendInput(g.keys);
+}
+
+// The result screen after a battle that ran (ZV_START_MISSION), or over a made-up one.
+void ShowTrialResults(Game& g) {
+    ReportCounts& r = g.battle.Report;
+    if (r.sortiedA == 0 && r.metB == 0) {
+        r = ReportCounts{};
+        r.sortiedA = 3;
+        r.lostA = 1;
+        r.metB = 5;
+        r.sunkB = 4;
+        util::CopyText(r.campNameA, "第一艦隊");
+        util::CopyText(r.campNameB, "敵艦隊");
+    }
+    if (g.campaign.reward == 0) g.campaign.reward = 1500;
+    ShowResults(g);
 }
 
 }  // namespace
@@ -120,8 +138,12 @@ void ShowScreenFromEnvironment(Game& g) {
         ShowMissionList(g);
     } else if (screen == "startship") {
         ChooseStartingShip(g);
+    } else if (screen == "title") {
+        SceneTransition(g, TransitionFadeIn, 1, 1, 0);
+    } else if (screen == "results") {
+        ShowTrialResults(g);
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results\n", name);
     }
 }
 
