@@ -125,14 +125,13 @@ private:
 
     int Items() const { return four_ ? 4 : 3; }
 
-    // The logos rise one after the other; the cover lifts over the 300 frames.
+    // The logos rise one after the other; the cover lifts over the 300 frames. The counter stops
+    // at 1, but the cover and the first logo run on to their ends (the counter alone would stop
+    // them one step short, and the menu would never come).
     void Timeline() {
-        if (framesLeft_ > 1) {
-            --framesLeft_;
-            cover_ = std::max(0.0, cover_ - kCoverStep);
-        }
-        // The first logo keeps rising to the full once it has begun, so that the menu always comes.
-        if (framesLeft_ <= kLogoRisesAt || logoAlpha_ > 0.0) logoAlpha_ = std::min(255.0, logoAlpha_ + kLogoStep);
+        if (framesLeft_ > 1) --framesLeft_;
+        cover_ = std::max(0.0, cover_ - kCoverStep);
+        if (framesLeft_ <= kLogoRisesAt) logoAlpha_ = std::min(255.0, logoAlpha_ + kLogoStep);
         if (logoAlpha_ >= 255.0) subtitle_ = std::min(255.0, subtitle_ + kMenuStep);
         if (subtitle_ >= 255.0) menuGate_ = std::min(255.0, menuGate_ + kMenuStep);
     }
