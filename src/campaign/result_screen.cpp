@@ -16,7 +16,6 @@ namespace zv {
 namespace {
 
 const char* const kSheet = "Media\\IMG\\Menu\\戦果報告.png";
-const char* const kTallySound = "Media\\SE\\C_SE.wav";
 constexpr int kResultMusic = 1;
 
 enum class Phase { Waiting, Counting, Counted, Leaving };
@@ -74,7 +73,7 @@ void ShowResults(Game& g) {
     const int funds = g.run.Funds;
     const int reward = g.campaign.reward;
     const int sheet = g.kit.LoadImage(kSheet);
-    const int tally = g.kit.LoadSound(kTallySound, false);
+    const int tally = g.media.resultSound;  // "Media\SE\C_SE.wav", loaded with the catalogue
     g.kit.SetSoundVolume(tally, static_cast<int>(g.settings.SeVolume * 2.55));
     StopMusic(g);
     PlayMusic(g, kResultMusic);
@@ -118,7 +117,6 @@ void ShowResults(Game& g) {
     }
     g.run.Funds = FundsAfterReward(funds, reward);
     g.kit.DeleteImage(sheet);
-    g.kit.DeleteSound(tally);
     SpendInput(g.keys);
 }
 

@@ -21,9 +21,10 @@ ResultTally TallyAfter(int funds, int reward, int counted);
 // Funds plus reward in whole units, kept within the int range.
 int FundsAfterReward(int funds, int reward);
 
-// The screen: fades in, waits for a press, counts the reward up over 100 frames (a press during the
-// count finishes it), waits for the next press and fades out; then Funds += the campaign's reward.
-// A reward of 0 counts nothing and adds nothing.
+// The screen: fades in, waits for a press, counts the campaign's reward up over 100 frames; the
+// next press (during the count or after it) shows the sum and fades out; then Funds += the reward
+// in whole units. A reward of 0 counts nothing and adds nothing. The counting sound is the
+// catalogue's "C_SE.wav".
 void ShowResults(Game& g);
 
 }  // namespace zv
