@@ -20,9 +20,10 @@ constexpr int kResultMusic = 1;
 
 enum class Phase { Waiting, Counting, Counted, Leaving };
 
-void Line(Game& g, int x, int y, const char* text) {
-    g.kit.DrawString(x, y, text, colour::White, g.fonts.MainFont, colour::Black);
-}
+// Ink on the report sheet's paper.
+constexpr kit::Colour kInk = kit::Rgb(46, 34, 22);
+
+void Line(Game& g, int x, int y, const char* text) { g.kit.DrawString(x, y, text, kInk, g.fonts.MainFont); }
 
 void DrawSheet(Game& g, int sheet, const ResultTally& tally, double fade) {
     const ReportCounts& r = g.battle.Report;

@@ -2,6 +2,7 @@
 // looked at before the game reaches it (the names are in the README).
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
 #include <cmath>
@@ -68,7 +69,7 @@ void ShowHarborPreview(Game& g) {
     SpendInput(g.keys);
 }
 
-// The result screen after a battle that ran (ZV_START_MISSION), or over a made-up one.
+// The result screen over the loaded mission's ships (ZV_START_MISSION), or over a made-up report.
 void ShowTrialResults(Game& g) {
     ReportCounts& r = g.battle.Report;
     if (r.sortiedA == 0 && r.metB == 0) {
@@ -142,8 +143,14 @@ void ShowScreenFromEnvironment(Game& g) {
         SceneTransition(g, TransitionFadeIn, 1, 1, 0);
     } else if (screen == "results") {
         ShowTrialResults(g);
+    } else if (screen == "fade") {
+        // The battle that follows (ZV_START_MISSION) fades in and out as after a sortie.
+        g.run.SceneTransitionFlag = 1;
+        const std::function<void(Game&)> battle = g.screens.battle;
+        g.screens.battle = [battle](Game& game) { RunBattleWithTransitions(game, battle); };
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade
+", name);
     }
 }
 

@@ -152,12 +152,14 @@ void SceneTransition(Game& g, int fade, int orbitCamera, int titleMode, int sing
     g.keys.mouseY = mouseY;
 }
 
-void RunBattleWithTransitions(Game& g) {
+void RunBattleWithTransitions(Game& g) { RunBattleWithTransitions(g, g.screens.battle); }
+
+void RunBattleWithTransitions(Game& g, const std::function<void(Game&)>& battle) {
     if (g.run.SceneTransitionFlag) {
         StartBlockSounds(g);
         SceneTransition(g, TransitionFadeIn, 0, 0, 0);
     }
-    if (g.screens.battle) g.screens.battle(g);
+    if (battle) battle(g);
     if (g.run.SceneTransitionFlag && g.run.GameState != Quit) SceneTransition(g, TransitionFadeOut, 0, 0, 0);
 }
 

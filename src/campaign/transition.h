@@ -68,5 +68,7 @@ void SceneTransition(Game& g, int fade, int orbitCamera, int titleMode, int sing
 // (RunValues::SceneTransitionFlag): the ships' sounds start and the world fades in, the battle runs
 // (g.screens.battle), and the world fades out if the flag is still set.
 void RunBattleWithTransitions(Game& g);
+// The same around a given battle routine.
+void RunBattleWithTransitions(Game& g, const std::function<void(Game&)>& battle);
 
 }  // namespace zv
