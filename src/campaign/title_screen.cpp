@@ -103,9 +103,10 @@ private:
         menu_ = g_.kit.LoadImage(four_ ? kMenuFour : kMenuThree);
         const float across = 0.0017f * g_.settings.ViewFar;
         g_.kit.SetModelScale(g_.mission.setup.skyModel, {across, 10.0f, across});
+        // Behind a question the title lives on: the world runs and the camera keeps circling.
         g_.drawTitleScene = [this] {
-            DrawWorld();
-            DrawOverlays();
+            World();
+            Draw();
         };
     }
 

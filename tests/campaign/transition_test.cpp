@@ -211,4 +211,19 @@ TEST(TransitionBattle, TheSingleFramePlayersShipCoastsWhateverKeysAreHeld) {
     }
 }
 
+// The outcome rules keep running under a fade: a time limit that runs out decides the mission.
+TEST(TransitionBattle, AMissionCanBeDecidedDuringAFade) {
+    zvtest::SeaGame sea;
+    zv::Game& g = sea.g();
+    std::vector<std::string> lines = {"@SeaSetTimeLimit,1,-100,Data\\Adv\\late.txt"};
+    for (const auto& l : zvtest::ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
+    sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + zvtest::Lines(lines));
+    ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+    ASSERT_EQ(g.battle.Result, 0);
+    zv::SceneTransition(g, zv::TransitionFadeIn, 0, 0, 0);
+    EXPECT_EQ(g.battle.Result, 1);
+    EXPECT_EQ(g.run.GameState, zv::HarborEntry);
+    EXPECT_EQ(g.battle.frame, 128u) << "the fade's length was fixed when it began";
+}
+
 }  // namespace
