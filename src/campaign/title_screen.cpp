@@ -331,8 +331,12 @@ TitleHooks& TitleScreenHooks() {
 
 void RunTitleScreen(Game& g, int orbitCamera) {
     if (g.run.KitEnded) return;
+    // The world behind the title is scenery: the battles to come draw the same random numbers
+    // however long the player stays here.
+    const util::Rng rng = g.battle.rng;
     Title title(g, orbitCamera == 1);
     title.Run();
+    g.battle.rng = rng;
 }
 
 }  // namespace zv

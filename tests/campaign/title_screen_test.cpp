@@ -10,6 +10,8 @@
 #include "app/game.h"
 #include "app/headless_game.h"
 #include "campaign/clear_count.h"
+#include "campaign/sea_fixture.h"
+#include "battle/battle.h"
 #include "campaign/title_screen.h"
 #include "campaign/transition.h"
 #include "kit/headless/headless_backend.h"
@@ -295,6 +297,35 @@ TEST_F(TitleNewGame, NoKeepsEverythingAndTheMenuGoesOn) {
     EXPECT_TRUE(d.Exists("Data/qustsav.dat"));
     EXPECT_TRUE(d.Exists(zvtest::U8(u8"Data/ADV/系統説明1.txt")));
     EXPECT_EQ(zv::GetClearCount("Data\\Sea\\a.txt"), 3);
+}
+
+// The world behind the title may draw random numbers (here a chain explosion does); the battles
+// after the title draw the same ones however long the title ran.
+TEST(TitleWorld, TheWorldsRandomNumbersAreLeftAsTheTitleFoundThem) {
+    zvtest::SeaGame sea(Tap(2, "Z") + Tap(40, "ESCAPE"));
+    zv::Game& g = sea.g();
+    std::vector<std::string> lines;
+    for (const auto& l : zvtest::ShipBlock("Data\\Ship\\Big.dat", 0)) lines.push_back(l);
+    sea.hg.dir.Write("Data/Sea/t.txt", "zvSea,1,0\r\n" + zvtest::Lines(lines));
+    ASSERT_EQ(zv::StartMissionFromEnvironment(g, "Data\\Sea\\t.txt"), 0);
+    zv::BattleShip& ship = g.ships[0];
+    int armed = 0;
+    for (auto& layer : ship.cells)
+        for (auto& row : layer)
+            for (auto& cell : row)
+                if (cell.present && armed < 3) {
+                    cell.state = -2;
+                    ++armed;
+                }
+    ASSERT_EQ(armed, 3);
+    ship.pendingExplosions = 3;
+    ship.explosionDelay = 0;
+    zv::DialogAutomation().answer = [](std::string_view, int, int) { return zv::AnswerYes; };
+    util::Rng before = g.battle.rng;
+    zv::SceneTransition(g, zv::TransitionFadeIn, 1, 1, 0);
+    zv::DialogAutomation() = zv::DialogHooks{};
+    EXPECT_LT(ship.pendingExplosions, 3) << "the world ran behind the title";
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(g.battle.rng.Next(), before.Next());
 }
 
 }  // namespace
