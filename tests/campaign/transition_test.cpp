@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog.h"
 #include "app/game.h"
 #include "app/headless_game.h"
 #include "battle/battle.h"
@@ -95,6 +96,30 @@ TEST_F(Transition, AButtonHeldWhenTheFadeBeginsDoesNotEndIt) {
     g().kit.ProcessMessages();
     zv::SceneTransition(g(), zv::TransitionFadeIn, 0, 0, 0);
     EXPECT_EQ(Flips(), 128u);
+}
+
+TEST_F(Transition, ClosingTheWindowDuringAFadeAsksWhetherToQuit) {
+    std::vector<std::string> asked;
+    for (int answer : {zv::AnswerNo, zv::AnswerYes}) {
+        SCOPED_TRACE(answer == zv::AnswerNo ? "no: the fade goes on" : "yes: the game ends");
+        Start("20 quit\n");
+        frames.clear();
+        asked.clear();
+        zv::DialogAutomation().answer = [&](std::string_view text, int, int) {
+            asked.emplace_back(text);
+            return answer;
+        };
+        bool exited = false;
+        try {
+            zv::SceneTransition(g(), zv::TransitionFadeIn, 0, 0, 0);
+        } catch (const zvtest::ExitCalled&) {
+            exited = true;
+        }
+        zv::DialogAutomation() = zv::DialogHooks{};
+        EXPECT_EQ(asked, std::vector<std::string>{"終了しますか？"});
+        EXPECT_EQ(exited, answer == zv::AnswerYes);
+        if (answer == zv::AnswerNo) EXPECT_EQ(Flips(), 128u);
+    }
 }
 
 TEST_F(Transition, TheFadeOutOfAWonBattleShowsItsBannerFullyAfter60Frames) {
