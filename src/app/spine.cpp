@@ -20,6 +20,8 @@
 #include "campaign/item_screens.h"
 #include "campaign/items.h"
 #include "campaign/mission_list.h"
+#include "campaign/result_screen.h"
+#include "campaign/transition.h"
 #include "campaign/sea_file.h"
 #include "app/media_catalogue.h"
 #include "kit/credentials.h"
@@ -284,6 +286,9 @@ int Main(Game& g, std::string_view commandLine) {
     util::CopyText(run.MissionName, "TestMisson");
 
     ShowLogo(g);
+    // The developers' doors (a mission or a screen named in the environment) go past the title.
+    if (!std::getenv("ZV_START_MISSION") && !std::getenv("ZV_SHOW_SCREEN"))
+        SceneTransition(g, TransitionFadeIn, 1, 1, 0);
     RunStartupStory(g);
     RunMainLoop(g);
     return Shutdown(g);
@@ -296,6 +301,7 @@ void RunMainLoop(Game& g) {
     if (!g.screens.battle) g.screens.battle = RunBattle;
     if (!g.screens.harbor) g.screens.harbor = RunHarbor;
     if (!g.screens.missionList) g.screens.missionList = ShowMissionList;
+    if (!g.screens.resultScreen) g.screens.resultScreen = ShowResults;
     if (const char* mission = std::getenv("ZV_START_MISSION")) StartMissionFromEnvironment(g, util::Utf8ToCp932(mission));
     ShowScreenFromEnvironment(g);
     if (g.run.GameState == Sortie) RunBattleAndReset(g);
@@ -307,7 +313,7 @@ void RunMainLoop(Game& g) {
 }
 
 void RunBattleAndReset(Game& g) {
-    g.screens.battle(g);
+    RunBattleWithTransitions(g, g.screens.battle);
     g.harbor.sortieBegun = false;
     if (g.run.GameState != HarborEntry) return;
     // After a battle: damage never carries over into the harbor.
