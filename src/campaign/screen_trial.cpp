@@ -149,8 +149,7 @@ void ShowScreenFromEnvironment(Game& g) {
         const std::function<void(Game&)> battle = g.screens.battle;
         g.screens.battle = [battle](Game& game) { RunBattleWithTransitions(game, battle); };
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade
-", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade\n", name);
     }
 }
 
