@@ -229,6 +229,8 @@ int StartWindow(Game& g) {
     return 0;
 }
 
+bool DeveloperDoorOpen() { return std::getenv("ZV_START_MISSION") || std::getenv("ZV_SHOW_SCREEN"); }
+
 int Main(Game& g, std::string_view commandLine) {
     RunValues& run = g.run;
     if (SupportRunning()) {
@@ -286,9 +288,7 @@ int Main(Game& g, std::string_view commandLine) {
     util::CopyText(run.MissionName, "TestMisson");
 
     ShowLogo(g);
-    // The developers' doors (a mission or a screen named in the environment) go past the title.
-    if (!std::getenv("ZV_START_MISSION") && !std::getenv("ZV_SHOW_SCREEN"))
-        SceneTransition(g, TransitionFadeIn, 1, 1, 0);
+    if (!DeveloperDoorOpen()) SceneTransition(g, TransitionFadeIn, 1, 1, 0);
     RunStartupStory(g);
     RunMainLoop(g);
     return Shutdown(g);

@@ -29,6 +29,9 @@ std::string MakeCaption(std::string_view dataFolder, bool editorMode);
 int Main(Game& g, std::string_view commandLine);
 int StartWindow(Game& g);
 void RunMainLoop(Game& g);
+// A mission or a screen named in the environment (ZV_START_MISSION, ZV_SHOW_SCREEN): the game goes
+// straight there, past the title and the first run's starting-ship choice.
+bool DeveloperDoorOpen();
 // Runs the battle and, when it ended for good, the reset after it: the world emptied and the
 // player's ship rebuilt from the design it sortied with.
 void RunBattleAndReset(Game& g);

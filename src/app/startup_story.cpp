@@ -47,7 +47,7 @@ void FirstRun(Game& g) {
     PlayScene(g, kTutorialScene, -1, 0, 0);
     if (g.run.GameState != Quit) RunScript(g, kTutorialScript, -1);
     ResetCamera(g);
-    if (g.run.GameState != Quit) ChooseStartingShip(g);
+    if (g.run.GameState != Quit && !DeveloperDoorOpen()) ChooseStartingShip(g);
 }
 
 // A notice delivered again after it was shown is not played twice.

@@ -1,5 +1,5 @@
-// Building a ship in the real game's harbor from an empty ship, by input script: the first run's
-// starting ship taken and cleared with Delete, then a hull chosen with
+// Building a ship in the real game's harbor from an empty ship, by input script: past the title, the
+// first run's starting ship taken and cleared with Delete, then a hull chosen with
 // the wheel, then a bridge, an engine, a magazine, a fuel tank and a turret from the block list, a
 // turn with Q undone and redone, the ship named, saved into slot 0, cleared with Delete and loaded
 // back. Run twice in two fresh copies of the game folder, the two slot files are the same bytes.
@@ -79,16 +79,19 @@ private:
 std::string BuildingScript(const fs::path& shots) {
     Script s;
     auto shot = [&](int f, const char* name) { s.Add(f, "shot " + (shots / (std::string(name) + ".png")).string()); };
-    s.Click(10);  // past the logo
+    s.Click(10);          // past the logo
+    s.Key(60, "RETURN");  // the title's intro completed
+    s.Key(90, "RETURN");  // 開始
     // The first run: the starting-ship choice takes the first ship; in the harbor, Delete clears it.
-    s.Key(140, "RETURN");  // past the notice
-    s.Key(200, "RETURN");  // this ship
-    s.Key(270, "RETURN");  // "この艦でよろしいですか？" はい
-    s.Key(340, "DELETE");
-    s.Key(390, "LEFT");
-    s.Key(400, "RETURN");  // はい: every block refunded
-    shot(440, "empty");
-    const int b = 460;
+    const int t = 120;
+    s.Key(t + 140, "RETURN");  // past the notice
+    s.Key(t + 200, "RETURN");  // this ship
+    s.Key(t + 270, "RETURN");  // "この艦でよろしいですか？" はい
+    s.Key(t + 340, "DELETE");
+    s.Key(t + 390, "LEFT");
+    s.Key(t + 400, "RETURN");  // はい: every block refunded
+    shot(t + 440, "empty");
+    const int b = t + 460;
     s.Key(b, "W", 78);
     s.Add(b + 85, "wheel -1");  // towards the player: the first block row, the hull
     s.Click(b + 95);

@@ -32,8 +32,8 @@ TEST(EndToEnd, ClosingTheWindowAsksInJapaneseAndYesEndsTheGame) {
     EXPECT_EQ(shot.surface->w, 800);
     EXPECT_EQ(shot.surface->h, 600);
 
-    // The harbor stands behind the dialog; the dialog panel fills the middle of the screen.
-    EXPECT_GT(idle.Count(0, 0, 800, 600, NotBlack), 800 * 600 / 2);
+    // The title stands behind the dialog (still fading in); the dialog panel fills the middle.
+    EXPECT_GT(idle.Count(0, 0, 800, 600, NotBlack), 800 * 600 / 4);
     EXPECT_GT(shot.Count(250, 230, 550, 370, NotBlack), 300 * 140 / 2);
     // The question's glyphs: white text on the line where the first line of text sits.
     EXPECT_GT(shot.Count(255, 242, 400, 264, White), 60);
@@ -52,10 +52,10 @@ TEST(EndToEnd, NoKeepsTheGameRunning) {
               "400 key LEFT down\n402 key LEFT up\n"
               "410 key RETURN down\n412 key RETURN up\n");
     ASSERT_EQ(RunGame((dir.Path() / "script.txt").string()), 0);
-    // The harbor goes on (the second question, answered Yes, ends the game with 0).
+    // The title goes on (the second question, answered Yes, ends the game with 0).
     Shot shot(after);
     ASSERT_NE(shot.surface, nullptr);
-    EXPECT_GT(shot.Count(0, 0, 800, 600, NotBlack), 800 * 600 / 2);
+    EXPECT_GT(shot.Count(0, 0, 800, 600, NotBlack), 800 * 600 / 4);
 }
 
 }  // namespace
