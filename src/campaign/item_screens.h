@@ -106,7 +106,7 @@ std::string AddedModelName(const Game& g, int index);
 void GiveTrialItems(Items& items);
 // Drops of the item table's first three items (3, 1 and 2 of them).
 void GiveTrialDrops(Game& g);
-// ZV_SHOW_SCREEN=warehouse|acquired|schedule|harbor|slots|name: opens that screen once.
+// ZV_SHOW_SCREEN=NAME: opens that screen once (the names are in the README).
 void ShowScreenFromEnvironment(Game& g);
 
 }  // namespace zv

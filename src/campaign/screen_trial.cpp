@@ -22,6 +22,7 @@
 #include "battle/battle.h"
 #include "campaign/result_screen.h"
 #include "campaign/transition.h"
+#include "campaign/settings_screen.h"
 #include "ship/save_game.h"
 #include "util/path.h"
 #include "util/cp932.h"
@@ -148,8 +149,10 @@ void ShowScreenFromEnvironment(Game& g) {
         g.run.SceneTransitionFlag = 1;
         const std::function<void(Game&)> battle = g.screens.battle;
         g.screens.battle = [battle](Game& game) { RunBattleWithTransitions(game, battle); };
+    } else if (screen == "settings") {
+        ShowSettings(g, 0, -1);
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade, settings\n", name);
     }
 }
 

@@ -43,6 +43,8 @@ void MarkEnclosed(Game& g);     // current slot
 
 // Name plate of a slot: player -1 for computer ships, else an online player's index.
 void BuildNamePlate(Game& g, std::string_view name, int slot, int player, int withPlayer);
+// Frees and loads again the three plate backgrounds of a name-plate style (0..2; others do nothing).
+void ReloadPlateImages(Game& g, int style);
 
 // Sums over the present blocks: 1 ammunition use, 2 fuel use, 3 command blocks, 4 ammunition
 // supply, 5 fuel storage; 0 for any other `which`.

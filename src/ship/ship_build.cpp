@@ -155,6 +155,16 @@ void BuildNamePlate(Game& g, std::string_view name, int slot, int player, int wi
     kit.SetDrawTarget(kit::kScreen);  // the kit keeps the 3D view and fog across draw targets
 }
 
+void ReloadPlateImages(Game& g, int style) {
+    if (style < 0 || style > 2) return;
+    for (int& image : g.ships.plateImages[style]) {
+        if (image != kit::kInvalid) g.kit.DeleteImage(image);
+        image = kit::kInvalid;
+    }
+    g.ships.plateLoaded[style] = 0;
+    PlateImage(g, style, 0);
+}
+
 void ReleaseShips(Game& g) {
     for (int slot = 0; slot < ShipSlotTotal; ++slot) {
         g.ships[slot].inUse = 1;  // so that the reset also clears motion
