@@ -25,6 +25,7 @@ struct InputEvents {
     std::vector<int> buttonsUp;
     int wheel = 0;
     std::string typedUtf8;  // committed text typed since the last pump
+    std::vector<PadEvent> pads;  // game pads plugged in, pulled out, buttons and stick, in order
 };
 
 // A point of a quad on the draw target, in pixels.

@@ -129,6 +129,32 @@ void InputScript::ParseLine(std::string_view line, int number) {
         ev.kind = ScriptEvent::Kind::Wheel;
         a = NextWord(rest);
         if (!ReadNumber(a, ev.code)) return Fail(number, "wheel needs a whole number of steps");
+    } else if (Lower(kind, "pad")) {
+        // "pad <button> down|up", "pad stick <x> <y>" (-32768..32767) or "pad unplug", all on pad 0.
+        ev.kind = ScriptEvent::Kind::Pad;
+        a = NextWord(rest);
+        if (Lower(a, "stick")) {
+            b = NextWord(rest);
+            int x = 0, y = 0;
+            if (!ReadNumber(b, x) || !ReadNumber(NextWord(rest), y) || x < -32768 || x > 32767 || y < -32768 ||
+                y > 32767)
+                return Fail(number, "pad stick needs <x> <y> within -32768..32767");
+            if (!NextWord(rest).empty()) return Fail(number, "pad stick takes only <x> <y>");
+            ev.pad.kind = PadEvent::Kind::Axis;
+            ev.pad.control = static_cast<int>(PadAxis::LeftX);
+            ev.pad.value = x;
+            events_.push_back(ev);
+            taken_.push_back(false);
+            ev.pad.control = static_cast<int>(PadAxis::LeftY);
+            ev.pad.value = y;
+        } else if (Lower(a, "unplug")) {
+            ev.pad.kind = PadEvent::Kind::Removed;
+        } else {
+            ev.pad.kind = PadEvent::Kind::Button;
+            ev.pad.control = PadButtonFromName(a);
+            if (ev.pad.control < 0) return Fail(number, "unknown pad button \"" + std::string(a) + "\"");
+            if (!ReadUpDown(NextWord(rest), ev.pad.down)) return Fail(number, "pad button needs down or up");
+        }
     } else if (Lower(kind, "quit")) {
         ev.kind = ScriptEvent::Kind::Quit;
     } else {

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/pad.h"
+
 namespace kit {
 
 struct ScriptEvent {
-    enum class Kind { Key, Mouse, Button, Wheel, Text, Shot, Quit };
+    enum class Kind { Key, Mouse, Button, Wheel, Text, Shot, Quit, Pad };
     Kind kind = Kind::Quit;
     std::uint64_t frame = 0;
     int line = 0;       // 1-based line in the file
@@ -18,6 +20,7 @@ struct ScriptEvent {
     int y = 0;          // Mouse: y
     bool down = false;  // Key, Button
     std::string text;   // Text: UTF-8; Shot: disk path
+    PadEvent pad;       // Pad: what happens to pad 0
 };
 
 class InputScript {

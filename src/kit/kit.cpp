@@ -130,11 +130,21 @@ void Kit::PressKey(int code, bool down) {
     if (down) textInputs_->Press(code);
 }
 
+void Kit::ApplyPadEvent(const PadEvent& e) {
+    // A key a pad takes hold of reaches the text fields as a press, as the keyboard's would.
+    std::array<bool, key::kCount> before{};
+    for (int code = 0; code < key::kCount; ++code) before[code] = pads_.Holds(code);
+    pads_.Apply(e);
+    for (int code = 0; code < key::kCount; ++code)
+        if (!before[code] && !keys_[code] && pads_.Holds(code)) textInputs_->Press(code);
+}
+
 void Kit::ApplyRealInput(const InputEvents& events) {
     // Text first: what was typed before an Enter in the same frame belongs to the field it ends.
     textInputs_->Type(events.typedUtf8);
     for (int code : events.keysDown) PressKey(code, true);
     for (int code : events.keysUp) PressKey(code, false);
+    for (const PadEvent& e : events.pads) ApplyPadEvent(e);
     if (events.mouseMoved) {
         mouseX_ = events.mouseX;
         mouseY_ = events.mouseY;
@@ -160,6 +170,7 @@ void Kit::ApplyScriptEvents() {
         case ScriptEvent::Kind::Text: textInputs_->Type(e.text); break;
         case ScriptEvent::Kind::Quit: closeRequested_ = true; break;
         case ScriptEvent::Kind::Shot: break;  // taken by Flip
+        case ScriptEvent::Kind::Pad: ApplyPadEvent(e.pad); break;
         }
     }
 }
@@ -226,7 +237,16 @@ void Kit::SkipFlip() {
 
 // ---- input ----
 
-void Kit::GetKeys(std::uint8_t out[key::kCount]) const { std::memcpy(out, keys_.data(), keys_.size()); }
+void Kit::GetKeys(std::uint8_t out[key::kCount]) const {
+    std::memcpy(out, keys_.data(), keys_.size());
+    if (pads_.Connected() == 0) return;
+    for (int code = 0; code < key::kCount; ++code)
+        if (pads_.Holds(code)) out[code] = 1;
+}
+
+bool Kit::AnyPadButton() const { return pads_.AnyButton(); }
+
+int Kit::PadsConnected() const { return pads_.Connected(); }
 
 int Kit::MouseButtons() const { return buttons_; }
 

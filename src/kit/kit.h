@@ -12,6 +12,7 @@
 
 #include "kit/collision_types.h"
 #include "kit/keys.h"
+#include "kit/pad.h"
 #include "kit/math3d.h"
 #include "util/random.h"
 
@@ -130,7 +131,11 @@ public:
     std::uint64_t FrameCount() const;  // flips (and skipped frames) so far
 
     // ---- input ----
-    void GetKeys(std::uint8_t out[key::kCount]) const;  // 1 = down
+    // 1 = down. A game pad's D-pad, A and B (and its left stick) hold the arrow keys, Enter and
+    // Escape here as well (kit/pad.h), so menus read pads through the keys.
+    void GetKeys(std::uint8_t out[key::kCount]) const;
+    bool AnyPadButton() const;  // some pad holds a button (any button, mapped to a key or not)
+    int PadsConnected() const;
     int MouseButtons() const;
     void GetMouse(int& x, int& y) const;
     void SetMouse(int x, int y);
@@ -269,6 +274,7 @@ private:
     void RunDueShots();
     bool VirtualTime() const;
     void PressKey(int code, bool down);
+    void ApplyPadEvent(const PadEvent& e);
 
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<InputScript> script_;
@@ -287,7 +293,8 @@ private:
     std::int64_t startNs_ = 0;
     std::int64_t nextFlipNs_ = 0;
     int drawTarget_ = kScreen;
-    std::array<std::uint8_t, key::kCount> keys_{};
+    std::array<std::uint8_t, key::kCount> keys_{};  // the keyboard's keys; pads are kept apart
+    PadInput pads_;
     int mouseX_ = 0, mouseY_ = 0;
     int buttons_ = 0;
     int wheel_ = 0;

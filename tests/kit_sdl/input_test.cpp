@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "kit/pad.h"
 #include "kit/sdl/sdl_input.h"
 #include "sdl_support.h"
 
@@ -208,6 +209,60 @@ TEST_F(PumpTest, FocusChangesReportActivity) {
     kit::InputEvents gained = Pump();
     EXPECT_TRUE(gained.activityChanged);
     EXPECT_TRUE(gained.active);
+}
+
+TEST(PadTable, MapsControllerButtonsAndAxes) {
+    const struct {
+        int sdl;
+        kit::PadButton button;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_A, kit::PadButton::A},
+                   {SDL_CONTROLLER_BUTTON_B, kit::PadButton::B},
+                   {SDL_CONTROLLER_BUTTON_START, kit::PadButton::Start},
+                   {SDL_CONTROLLER_BUTTON_DPAD_UP, kit::PadButton::DPadUp},
+                   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kit::PadButton::DPadDown},
+                   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kit::PadButton::DPadLeft},
+                   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kit::PadButton::DPadRight}};
+    for (const auto& c : buttons) EXPECT_EQ(kit::KitPadButtonFromSdl(c.sdl), static_cast<int>(c.button)) << c.sdl;
+    EXPECT_EQ(kit::KitPadButtonFromSdl(SDL_CONTROLLER_BUTTON_INVALID), -1);
+    EXPECT_EQ(kit::KitPadButtonFromSdl(SDL_CONTROLLER_BUTTON_MAX), -1);
+    EXPECT_EQ(kit::KitPadAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTX), static_cast<int>(kit::PadAxis::LeftX));
+    EXPECT_EQ(kit::KitPadAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY), static_cast<int>(kit::PadAxis::LeftY));
+    EXPECT_EQ(kit::KitPadAxisFromSdl(SDL_CONTROLLER_AXIS_RIGHTX), -1);
+    EXPECT_EQ(kit::KitPadAxisFromSdl(SDL_CONTROLLER_AXIS_TRIGGERLEFT), -1);
+}
+
+TEST_F(PumpTest, ControllerButtonsStickAndUnplugArriveAsPadEvents) {
+    Pump();
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 5;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    SDL_PushEvent(&e);
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_MAX;  // unknown: dropped
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 5;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    e.caxis.value = -20000;
+    SDL_PushEvent(&e);
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;  // ignored
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = 5;
+    SDL_PushEvent(&e);
+    const kit::InputEvents got = Pump();
+    ASSERT_EQ(got.pads.size(), 3u);
+    EXPECT_EQ(got.pads[0].kind, kit::PadEvent::Kind::Button);
+    EXPECT_EQ(got.pads[0].pad, 5);
+    EXPECT_EQ(got.pads[0].control, static_cast<int>(kit::PadButton::A));
+    EXPECT_TRUE(got.pads[0].down);
+    EXPECT_EQ(got.pads[1].kind, kit::PadEvent::Kind::Axis);
+    EXPECT_EQ(got.pads[1].control, static_cast<int>(kit::PadAxis::LeftY));
+    EXPECT_EQ(got.pads[1].value, -20000);
+    EXPECT_EQ(got.pads[2].kind, kit::PadEvent::Kind::Removed);
+    EXPECT_EQ(got.pads[2].pad, 5);
 }
 
 TEST(MessageBox, WithoutADisplayTheFallbackAnswers) {

@@ -113,6 +113,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool sdlStarted_ = false;
+    bool padsStarted_ = false;
+    // Open game controllers by their instance id; SDL announces each (also those plugged in before
+    // the start) with a device-added event.
+    std::vector<std::pair<int, SDL_GameController*>> pads_;
+    void OpenPad(int deviceIndex, InputEvents& out);
+    void ClosePad(int instanceId, InputEvents& out);
     bool imageStarted_ = false;
     GlRenderer renderer_;
     FontSystem fonts_;
@@ -180,6 +186,9 @@ int SdlBackend::Init(const StartOptions& options, std::string_view captionUtf8) 
         return -1;
     }
     sdlStarted_ = true;
+    // Pads are welcome but not needed: without the subsystem the game plays on keyboard and mouse.
+    padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsStarted_) std::fprintf(stderr, "kit: no game controller support: %s\n", SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -232,6 +241,9 @@ void SdlBackend::Shutdown() {
     } else {
         fonts_.Shutdown();
     }
+    for (auto& pad : pads_) SDL_GameControllerClose(pad.second);
+    pads_.clear();
+    padsStarted_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (imageStarted_) IMG_Quit();
@@ -307,10 +319,69 @@ void SdlBackend::PumpEvents(InputEvents& out) {
                 out.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 break;
             case SDL_TEXTINPUT: out.typedUtf8 += e.text.text; break;
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which, out); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which, out); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const int button = KitPadButtonFromSdl(e.cbutton.button);
+                if (button < 0) break;
+                PadEvent pad;
+                pad.kind = PadEvent::Kind::Button;
+                pad.pad = e.cbutton.which;
+                pad.control = button;
+                pad.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                out.pads.push_back(pad);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                const int axis = KitPadAxisFromSdl(e.caxis.axis);
+                if (axis < 0) break;
+                PadEvent pad;
+                pad.kind = PadEvent::Kind::Axis;
+                pad.pad = e.caxis.which;
+                pad.control = axis;
+                pad.value = e.caxis.value;
+                out.pads.push_back(pad);
+                break;
+            }
             default: break;
         }
     }
     out.active = active_;
+}
+
+void SdlBackend::OpenPad(int deviceIndex, InputEvents& out) {
+    if (!padsStarted_) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        std::fprintf(stderr, "kit: a game controller cannot be opened: %s\n", SDL_GetError());
+        return;
+    }
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    for (const auto& pad : pads_) {
+        if (pad.first == id) {  // announced twice (at start and as plugged in): keep the first
+            SDL_GameControllerClose(controller);
+            return;
+        }
+    }
+    pads_.emplace_back(id, controller);
+    PadEvent added;
+    added.kind = PadEvent::Kind::Added;
+    added.pad = id;
+    out.pads.push_back(added);
+}
+
+void SdlBackend::ClosePad(int instanceId, InputEvents& out) {
+    for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        if (it->first != instanceId) continue;
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+        break;
+    }
+    PadEvent removed;
+    removed.kind = PadEvent::Kind::Removed;
+    removed.pad = instanceId;
+    out.pads.push_back(removed);
 }
 
 void SdlBackend::WarpMouse(int x, int y) {

@@ -1,12 +1,14 @@
 // SDL input translation: the scancode table and the letterbox arithmetic.
 #include "kit/sdl/sdl_input.h"
 
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_scancode.h>
 
 #include <algorithm>
 #include <array>
 
 #include "kit/kit.h"
+#include "kit/pad.h"
 
 namespace kit {
 
@@ -122,6 +124,35 @@ void ScreenToWindow(const Letterbox& box, int sx, int sy, int& wx, int& wy) {
     sy = std::clamp(sy, 0, kScreenHeight - 1);
     wx = box.x + static_cast<int>((static_cast<long long>(sx) * 2 + 1) * box.w / (2 * kScreenWidth));
     wy = box.y + static_cast<int>((static_cast<long long>(sy) * 2 + 1) * box.h / (2 * kScreenHeight));
+}
+
+int KitPadButtonFromSdl(int sdlButton) {
+    switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::A);
+    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::B);
+    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::X);
+    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::Y);
+    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
+    case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(PadButton::Guide);
+    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(PadButton::LeftStick);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(PadButton::RightStick);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(PadButton::LeftShoulder);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(PadButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DPadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DPadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DPadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DPadRight);
+    default: return -1;
+    }
+}
+
+int KitPadAxisFromSdl(int sdlAxis) {
+    switch (sdlAxis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return static_cast<int>(PadAxis::LeftX);
+    case SDL_CONTROLLER_AXIS_LEFTY: return static_cast<int>(PadAxis::LeftY);
+    default: return -1;
+    }
 }
 
 }  // namespace kit

@@ -6,6 +6,10 @@ namespace kit {
 
 // The kit key code (kit::key::*) of an SDL scancode, or -1 when the game has no use for the key.
 int KitKeyFromScancode(int scancode);
+// The kit's pad button (a PadButton) of an SDL game-controller button, or -1 for one it does not know.
+int KitPadButtonFromSdl(int sdlButton);
+// The kit's pad axis (a PadAxis) of an SDL game-controller axis, or -1 for the axes the game ignores.
+int KitPadAxisFromSdl(int sdlAxis);
 
 // Where the 800 x 600 screen lands inside a window of the given size: scaled to fit, centred,
 // with black bars on the two remaining sides.
