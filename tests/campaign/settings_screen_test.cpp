@@ -227,6 +227,22 @@ TEST_F(SettingsScreen, TheArrowButtonsChangeTheirItemAndLightUnderTheMouse) {
     EXPECT_TRUE(Drew(U8(u8"効果音/環境音の音量を0-100の範囲で調節します。"))) << "the help of the hovered row";
 }
 
+TEST_F(SettingsScreen, APadMovesWithItsDPadChangesValuesAndBacksOutWithB) {
+    auto press = [](int frame, const char* button) {
+        return std::to_string(frame) + " pad " + button + " down\n" + std::to_string(frame + 1) + " pad " + button + " up\n";
+    };
+    // Down to the effect volume, Right twice, Left once, then B.
+    Start(press(3, "DOWN") + press(6, "RIGHT") + press(9, "RIGHT") + press(12, "LEFT") + "15 pad stick 0 30000\n" +
+          "16 pad stick 0 0\n18 pad RIGHT down\n19 pad RIGHT up\n" + press(25, "B") + Tap(200, "ESCAPE"));
+    g().settings.SeVolume = 50;
+    g().settings.ViewFar = 8000.0f;
+    zv::ShowSettings(g(), 0, -1);
+    EXPECT_EQ(g().settings.SeVolume, 51);
+    EXPECT_FLOAT_EQ(g().settings.ViewFar, 8100.0f) << "the stick moved the selection down a row";
+    EXPECT_LT(kit().FrameCount(), 40u) << "B closed the screen";
+    EXPECT_TRUE(Has("SEVol:51"));
+}
+
 TEST_F(SettingsScreen, PageTwoTogglesWithKeysSpaceAndClicks) {
     const zv::Rect zizido = zv::LayoutSettings().row[2];
     const std::string clickZizido = "40 mouse " + std::to_string(zizido.x + 30) + " " + std::to_string(zizido.y + 20) +
