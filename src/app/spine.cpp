@@ -21,6 +21,8 @@
 #include "campaign/items.h"
 #include "campaign/mission_list.h"
 #include "campaign/result_screen.h"
+#include "campaign/settings_screen.h"
+#include "campaign/title_screen.h"
 #include "campaign/transition.h"
 #include "campaign/sea_file.h"
 #include "app/media_catalogue.h"
@@ -287,6 +289,8 @@ int Main(Game& g, std::string_view commandLine) {
     std::copy(std::begin(run.LocalAddress), std::end(run.LocalAddress), run.OwnAddress);
     util::CopyText(run.MissionName, "TestMisson");
 
+    InstallSettingsScreen(g);  // the pause menu's and the harbor's settings entry
+    if (!TitleScreenHooks().showSettings) TitleScreenHooks().showSettings = ShowSettings;
     ShowLogo(g);
     if (!DeveloperDoorOpen()) SceneTransition(g, TransitionFadeIn, 1, 1, 0);
     RunStartupStory(g);
