@@ -2,6 +2,7 @@
 // The SDL backend does it for real; the headless one keeps the same books without a window or sound card.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,18 @@ public:
     virtual void SetListenerVelocity(float x, float y, float z) = 0;
     // Called once a frame with the kit's clock: refills streams, ends finished headless sounds.
     virtual void UpdateAudio(int nowMs) = 0;
+
+    // ---- movies ----
+    // Replaces all pixels of an image made by MakeImage with w x h top-down 0x00RRGGBB values. False
+    // when the image is not one of that size.
+    virtual bool WriteImagePixels(int image, const std::uint32_t* rgb, int w, int h) { return false; }
+    // A queue of raw 16-bit stereo sound at `rate` frames a second, played in the order it is put in
+    // as long as it is fed. kInvalid when there is no sound output.
+    virtual int OpenSoundQueue(int rate) { return kInvalid; }
+    virtual void QueueSound(int queue, const std::int16_t* stereo, int frames) {}
+    // The sample frames of the queue already heard; -1 when unknown.
+    virtual long long SoundQueuePlayed(int queue) { return -1; }
+    virtual void CloseSoundQueue(int queue) {}
 };
 
 // The world corners (top-left, top-right, bottom-right, bottom-left as seen) of a batch card under

@@ -55,6 +55,12 @@ constexpr Colour Rgb(int r, int g, int b) {
 }
 constexpr int kNoEdge = -1;
 
+// What PlayMovie returns.
+constexpr int kMovieEnded = 0;     // played to its last picture
+constexpr int kMovieSkipped = 1;   // a click or key ended it
+constexpr int kMovieClosed = 2;    // the window is closing (CloseRequested stays true)
+constexpr int kMovieUnplayable = -1;  // missing, not a movie, or broken before its first picture
+
 enum class Blend { None, Alpha, Add, Sub, Multiply };
 
 enum class Play { Normal, Loop, Background };  // Background: returns at once, plays once
@@ -194,6 +200,13 @@ public:
     void SetSoundRadius(int sound, float radius);
     void SetListener(float x, float y, float z, float frontX, float frontY, float frontZ);
     void SetListenerVelocity(float x, float y, float z);
+
+    // ---- movies ----
+    // Plays an Ogg Theora movie (with its Vorbis sound, if any) on the screen, fitted to 800 x 600
+    // with its proportions kept, at the movie's own frame rate. A click, Escape or Enter skips it;
+    // a close request of the window ends it and stays set for the caller. A missing or unreadable
+    // file plays nothing and says nothing.
+    int PlayMovie(std::string_view path);
 
     // ---- 3D ----
     // The camera looks from `eye` at `target` with y up; the field of view is 60 degrees.

@@ -368,3 +368,47 @@ void HeadlessBackend::UpdateAudio(int nowMs) {
 }
 
 }  // namespace kit
+
+namespace kit {
+
+// ---- movies: the pixels are not kept, only that they came ----
+
+bool HeadlessBackend::WriteImagePixels(int image, const std::uint32_t* rgb, int w, int h) {
+    const Image* img = FindImage(image);
+    if (!img || !rgb || img->w != w || img->h != h) return false;
+    ++pixelWrites;
+    if (recordDraws) pixelWriteCentres.push_back(rgb[static_cast<std::size_t>(h / 2) * w + w / 2]);
+    return true;
+}
+
+int HeadlessBackend::OpenSoundQueue(int rate) {
+    if (rate <= 0) return kInvalid;
+    const int slot = TakeSlot(queues_);
+    queues_[slot].rate = rate;
+    queues_[slot].openedMs = nowMs_;
+    return slot;
+}
+
+const HeadlessBackend::SoundQueue* HeadlessBackend::SoundQueueInfo(int queue) const {
+    return InTable(queues_, queue) ? &queues_[queue] : nullptr;
+}
+
+void HeadlessBackend::QueueSound(int queue, const std::int16_t* stereo, int frames) {
+    if (!InTable(queues_, queue) || queues_[queue].closed || !stereo || frames <= 0) return;
+    queues_[queue].queued += frames;
+}
+
+// As if a sound card had played it from the moment the queue opened, as far as it was fed.
+long long HeadlessBackend::SoundQueuePlayed(int queue) {
+    if (!InTable(queues_, queue)) return -1;
+    const SoundQueue& q = queues_[queue];
+    const long long heard = static_cast<long long>(nowMs_ - q.openedMs) * q.rate / 1000;
+    return std::clamp(heard, 0LL, q.queued);
+}
+
+// The record stays readable for tests; the slot is not handed out again.
+void HeadlessBackend::CloseSoundQueue(int queue) {
+    if (InTable(queues_, queue)) queues_[queue].closed = true;
+}
+
+}  // namespace kit

@@ -2,6 +2,7 @@
 // and their sizes, fonts, sounds and their playing time) so that tests and unattended runs behave alike.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,20 @@ public:
     InputEvents queued;           // handed out (then emptied) by the next PumpEvents
     Listener listener;
 
+    // A raw sound queue (movie sound): what was put in, and when it was opened.
+    struct SoundQueue {
+        bool used = false;
+        int rate = 0;
+        long long queued = 0;  // sample frames
+        int openedMs = 0;
+        bool closed = false;
+    };
+    // Pictures written into images: how many, and (with recordDraws) the centre pixel of each.
+    int pixelWrites = 0;
+    std::vector<std::uint32_t> pixelWriteCentres;
+
     const Sound* SoundInfo(int sound) const;
+    const SoundQueue* SoundQueueInfo(int queue) const;
     int LiveImages() const;
     // Where a part made by SubImage sits in the image it was first cut from (0, 0 for whole images).
     bool ImageOrigin(int image, int& x, int& y) const;
@@ -108,6 +122,12 @@ public:
     void SetListenerVelocity(float x, float y, float z) override;
     void UpdateAudio(int nowMs) override;
 
+    bool WriteImagePixels(int image, const std::uint32_t* rgb, int w, int h) override;
+    int OpenSoundQueue(int rate) override;
+    void QueueSound(int queue, const std::int16_t* stereo, int frames) override;
+    long long SoundQueuePlayed(int queue) override;
+    void CloseSoundQueue(int queue) override;
+
     void SetView3D(const View3D& view) override { lastView = view; }
     void SetRenderState3D(const RenderState3D& state) override { lastState3D = state; }
     void DrawModel(const ModelDrawItem& item) override;
@@ -158,6 +178,7 @@ private:
     std::vector<Image> images_;
     std::vector<Font> fonts_;
     std::vector<Sound> sounds_;
+    std::vector<SoundQueue> queues_;
     int nowMs_ = 0;
 };
 

@@ -105,6 +105,8 @@ bool AudioSystem::Setup(float soundUnit, const int* attributes) {
 }
 
 void AudioSystem::Shutdown() {
+    for (std::size_t i = 0; i < queues_.size(); ++i) CloseQueue(static_cast<int>(i));
+    queues_.clear();
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].owner >= 0) Release(static_cast<int>(i));
         alDeleteSources(1, &slots_[i].source);
@@ -449,6 +451,84 @@ void AudioSystem::Update() {
             Release(static_cast<int>(i));
         }
     }
+}
+
+// ---- raw queues ----
+
+AudioSystem::RawQueue* AudioSystem::GetQueue(int queue) {
+    if (queue < 0 || queue >= static_cast<int>(queues_.size()) || !queues_[queue].live) return nullptr;
+    return &queues_[queue];
+}
+
+int AudioSystem::OpenQueue(int rate) {
+    if (!context_ || rate <= 0) return -1;
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR || source == 0) return -1;
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSourcef(source, AL_GAIN, 1.0f);
+    std::size_t slot = 0;
+    while (slot < queues_.size() && queues_[slot].live) ++slot;
+    if (slot == queues_.size()) queues_.emplace_back();
+    queues_[slot] = RawQueue{};
+    queues_[slot].live = true;
+    queues_[slot].source = source;
+    queues_[slot].rate = rate;
+    return static_cast<int>(slot);
+}
+
+// Takes back the buffers the source has finished with.
+void AudioSystem::Reclaim(RawQueue& q) {
+    ALint done = 0;
+    alGetSourcei(q.source, AL_BUFFERS_PROCESSED, &done);
+    while (done-- > 0 && !q.buffers.empty()) {
+        ALuint buffer = q.buffers.front().first;
+        alSourceUnqueueBuffers(q.source, 1, &buffer);
+        alDeleteBuffers(1, &buffer);
+        q.played += q.buffers.front().second;
+        q.buffers.pop_front();
+    }
+}
+
+void AudioSystem::Queue(int queue, const std::int16_t* stereo, int frames) {
+    RawQueue* q = GetQueue(queue);
+    if (!q || !stereo || frames <= 0) return;
+    Reclaim(*q);
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return;
+    alBufferData(buffer, AL_FORMAT_STEREO16, stereo, frames * 4, q->rate);
+    alSourceQueueBuffers(q->source, 1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return;
+    }
+    q->buffers.emplace_back(buffer, frames);
+    ALint state = 0;
+    alGetSourcei(q->source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) alSourcePlay(q->source);  // the start, or after running dry
+}
+
+long long AudioSystem::QueuePlayed(int queue) {
+    RawQueue* q = GetQueue(queue);
+    if (!q) return -1;
+    Reclaim(*q);
+    ALint offset = 0;
+    alGetSourcei(q->source, AL_SAMPLE_OFFSET, &offset);
+    return q->played + std::max(0, offset);
+}
+
+void AudioSystem::CloseQueue(int queue) {
+    RawQueue* q = GetQueue(queue);
+    if (!q) return;
+    alSourceStop(q->source);
+    alSourcei(q->source, AL_BUFFER, 0);
+    for (const auto& b : q->buffers) alDeleteBuffers(1, &b.first);
+    alDeleteSources(1, &q->source);
+    *q = RawQueue{};
 }
 
 }  // namespace kit

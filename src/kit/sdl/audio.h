@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ public:
     void SetListenerVelocity(float x, float y, float z);
     void Update();  // refills streams and takes back sources of finished sounds
 
+    // Raw queues of 16-bit stereo sound (movie sound), each with its own source outside the pool.
+    int OpenQueue(int rate);  // -1 without a device
+    void Queue(int queue, const std::int16_t* stereo, int frames);
+    long long QueuePlayed(int queue);  // sample frames heard; -1 for a bad handle
+    void CloseQueue(int queue);
+
     // For checks: the OpenAL buffer a sound plays (0 for streams or without a device), and the pool.
     unsigned BufferOf(int sound) const;
     int SourcePoolSize() const { return static_cast<int>(slots_.size()); }
@@ -89,6 +96,17 @@ private:
     void FillStream(Sound& s, unsigned source);
     bool QueueOne(Sound& s, unsigned buffer);
 
+    struct RawQueue {
+        bool live = false;
+        unsigned source = 0;
+        int rate = 0;
+        std::deque<std::pair<unsigned, int>> buffers;  // queued buffers and their frames, oldest first
+        long long played = 0;                          // frames of buffers already taken back
+    };
+    RawQueue* GetQueue(int queue);
+    void Reclaim(RawQueue& q);
+
+    std::vector<RawQueue> queues_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     void (*render_)(ALCdevice*, void*, int) = nullptr;  // alcRenderSamplesSOFT of a loopback device

@@ -181,6 +181,30 @@ int GlRenderer::LoadImage(const std::string& diskPath) {
     return textures_.AddImage(tex, 0, 0, w, h, alpha);
 }
 
+bool GlRenderer::WriteImagePixels(int image, const std::uint32_t* rgb, int w, int h) {
+    const GlImage* img = textures_.Image(image);
+    if (!ready_ || !rgb || !img || img->w != w || img->h != h) return false;
+    const GlTexture* tex = textures_.Texture(img->texture);
+    if (!tex) return false;
+    BeforeDraw();
+    batch_.Flush();  // quads already batched with this texture draw with its old pixels
+    upload_.resize(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) {
+        upload_[4 * i] = static_cast<std::uint8_t>(rgb[i] >> 16);
+        upload_[4 * i + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
+        upload_[4 * i + 2] = static_cast<std::uint8_t>(rgb[i]);
+        upload_[4 * i + 3] = 255;
+    }
+    glBindTexture(GL_TEXTURE_2D, tex->tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, img->x, img->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, upload_.data());
+    // Pictures are scaled up on the screen: smooth them rather than show blocks.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return true;
+}
+
 int GlRenderer::SubImage(int image, int x, int y, int w, int h) {
     const GlImage* img = textures_.Image(image);
     if (!img || x < 0 || y < 0 || w <= 0 || h <= 0 || x > img->w - w || y > img->h - h) return kInvalid;

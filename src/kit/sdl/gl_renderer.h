@@ -5,8 +5,10 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/backend.h"
 #include "kit/sdl/gl_batch.h"
@@ -39,6 +41,8 @@ public:
     int MakeImage(int w, int h, bool alpha);
     int LoadImage(const std::string& diskPath);
     int SubImage(int image, int x, int y, int w, int h);
+    // Replaces the pixels of a whole w x h image with 0x00RRGGBB values (movie pictures).
+    bool WriteImagePixels(int image, const std::uint32_t* rgb, int w, int h);
     void DeleteImage(int image);
     bool ImageSize(int image, int& w, int& h) const;
 
@@ -82,6 +86,7 @@ private:
     Blend blend_ = Blend::None;
     int blendAlpha_ = 255;
     std::function<void()> beforeDraw_;
+    std::vector<std::uint8_t> upload_;  // RGBA bytes of the last picture written into an image
 };
 
 }  // namespace kit

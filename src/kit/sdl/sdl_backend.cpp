@@ -95,6 +95,13 @@ public:
     }
     void SetListenerVelocity(float x, float y, float z) override { audio_.SetListenerVelocity(x, y, z); }
     void UpdateAudio(int nowMs) override { audio_.Update(); }
+    bool WriteImagePixels(int image, const std::uint32_t* rgb, int w, int h) override {
+        return renderer_.WriteImagePixels(image, rgb, w, h);
+    }
+    int OpenSoundQueue(int rate) override { return audio_.OpenQueue(rate); }
+    void QueueSound(int queue, const std::int16_t* stereo, int frames) override { audio_.Queue(queue, stereo, frames); }
+    long long SoundQueuePlayed(int queue) override { return audio_.QueuePlayed(queue); }
+    void CloseSoundQueue(int queue) override { audio_.CloseQueue(queue); }
 
     void SetView3D(const View3D& view) override { renderer3d_.SetView(view); }
     void SetRenderState3D(const RenderState3D& state) override { renderer3d_.SetState(state); }
