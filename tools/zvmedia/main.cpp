@@ -1,4 +1,4 @@
-// zvmedia: writes the default game's Media folder. Usage: zvmedia MEDIA_FOLDER [models|images|sounds|music]...
+// zvmedia: writes the default game's Media folder. Usage: zvmedia MEDIA_FOLDER [models|images|sounds|music|movie]...
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zvmedia MEDIA_FOLDER [models|images|sounds|music]...\n");
+        std::fprintf(stderr, "usage: zvmedia MEDIA_FOLDER [models|images|sounds|music|movie]...\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     const Part parts[] = {{"models", media::GenerateModels},
                           {"images", media::GenerateImages},
                           {"sounds", media::GenerateSounds},
-                          {"music", media::GenerateMusic}};
+                          {"music", media::GenerateMusic},
+                          {"movie", media::GenerateMovie}};
     std::vector<std::string> wanted(argv + 2, argv + argc);
     int failures = 0;
     for (const Part& p : parts) {

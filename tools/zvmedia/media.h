@@ -12,5 +12,7 @@ int GenerateModels(const std::filesystem::path& mediaRoot);
 int GenerateImages(const std::filesystem::path& mediaRoot);
 int GenerateSounds(const std::filesystem::path& mediaRoot);
 int GenerateMusic(const std::filesystem::path& mediaRoot);
+// The opening movie, drawn from the models already written under `mediaRoot`.
+int GenerateMovie(const std::filesystem::path& mediaRoot);
 
 }  // namespace media
