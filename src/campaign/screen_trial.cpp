@@ -151,8 +151,10 @@ void ShowScreenFromEnvironment(Game& g) {
         g.screens.battle = [battle](Game& game) { RunBattleWithTransitions(game, battle); };
     } else if (screen == "settings") {
         ShowSettings(g, 0, -1);
+    } else if (screen == "movie") {
+        g.kit.PlayMovie("Media\\Mov\\ゼルヴァ_開幕.ogv");  // the opening of the first run
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade, settings\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade, settings, movie\n", name);
     }
 }
 

@@ -109,7 +109,11 @@ int Kit::PlayMovie(std::string_view path) {
                 pending.Drop(dropped);
                 soundSent += dropped;
             }
-            const long long send = std::min(wanted - soundSent, pending.Frames());
+            // A device that plays slower than the clock must not pile sound up ahead of the pictures.
+            const long long heard = backend_->SoundQueuePlayed(queue);
+            const long long lead = static_cast<long long>(kSoundLeadMs) * rate / 1000;
+            const bool backedUp = heard >= 0 && soundSent - heard > 2 * lead;
+            const long long send = backedUp ? 0 : std::min(wanted - soundSent, pending.Frames());
             if (send > 0) {
                 backend_->QueueSound(queue, pending.Front(), static_cast<int>(send));
                 pending.Drop(send);
