@@ -471,10 +471,10 @@ int GenerateMovie(const std::filesystem::path& mediaRoot) {
     };
     const std::vector<Still> stills = {
         {&models.dock, {{-1200, -14, -1500}, 90}},
-        {&models.warehouse, {{-420, 0, -900}, 90}},
-        {&models.warehouse, {{-420, 0, -1150}, 90}},
-        {&models.crane, {{-300, 0, -700}, 90}},
-        {&models.crane, {{-300, 0, -1000}, 90}},
+        {&models.warehouse, {{-560, 0, -900}, 90}},
+        {&models.warehouse, {{-560, 0, -1150}, 90}},
+        {&models.crane, {{-430, 0, -760}, 90}},
+        {&models.crane, {{-430, 0, -1040}, 90}},
         {&models.lighthouse, {{170, 0, 60}, 0}},
         {&models.isle, {{2600, -30, 9000}, 30}},
         {&models.isle, {{-5200, -30, 12000}, 200}},
