@@ -127,7 +127,10 @@ int Kit::ProcessMessages() {
 void Kit::PressKey(int code, bool down) {
     if (code < 0 || code >= key::kCount) return;
     keys_[code] = down ? 1 : 0;
-    if (down) textInputs_->Press(code);
+    if (down) {
+        ++keyPresses_[code];
+        textInputs_->Press(code);
+    }
 }
 
 void Kit::ApplyPadEvent(const PadEvent& e) {
@@ -149,7 +152,10 @@ void Kit::ApplyRealInput(const InputEvents& events) {
         mouseX_ = events.mouseX;
         mouseY_ = events.mouseY;
     }
-    for (int b : events.buttonsDown) buttons_ |= b & (kMouseLeft | kMouseRight | kMouseMiddle);
+    for (int b : events.buttonsDown) {
+        buttons_ |= b & (kMouseLeft | kMouseRight | kMouseMiddle);
+        if (b & (kMouseLeft | kMouseRight | kMouseMiddle)) ++buttonPresses_;
+    }
     for (int b : events.buttonsUp) buttons_ &= ~b;
     wheel_ += events.wheel;
 }
@@ -163,8 +169,12 @@ void Kit::ApplyScriptEvents() {
             mouseY_ = e.y;
             break;
         case ScriptEvent::Kind::Button:
-            if (e.down) buttons_ |= e.code;
-            else buttons_ &= ~e.code;
+            if (e.down) {
+                buttons_ |= e.code;
+                ++buttonPresses_;
+            } else {
+                buttons_ &= ~e.code;
+            }
             break;
         case ScriptEvent::Kind::Wheel: wheel_ += e.code; break;
         case ScriptEvent::Kind::Text: textInputs_->Type(e.text); break;

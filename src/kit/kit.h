@@ -308,6 +308,9 @@ private:
     int drawTarget_ = kScreen;
     std::array<std::uint8_t, key::kCount> keys_{};  // the keyboard's keys; pads are kept apart
     PadInput pads_;
+    // Presses counted as they come, so that a press and release between two pumps is not lost.
+    std::array<std::uint32_t, key::kCount> keyPresses_{};
+    std::uint32_t buttonPresses_ = 0;
     int mouseX_ = 0, mouseY_ = 0;
     int buttons_ = 0;
     int wheel_ = 0;

@@ -74,10 +74,13 @@ int Kit::PlayMovie(std::string_view path) {
     PendingSound pending;
     long long soundSent = 0;  // sample frames queued or dropped
 
-    // Only a press that starts during the movie skips it: a button still held from the screen
-    // before does not.
-    int heldButtons = buttons_;
-    bool heldEscape = keys_[key::ESCAPE] != 0, heldEnter = keys_[key::RETURN] != 0 || keys_[key::NUMPADENTER] != 0;
+    // Only a press that comes during the movie skips it: a button or key still held from the
+    // screen before does not. Presses are counted, so a quick click between two frames counts too.
+    auto skipPresses = [this] {
+        return std::uint64_t(buttonPresses_) + keyPresses_[key::ESCAPE] + keyPresses_[key::RETURN] +
+               keyPresses_[key::NUMPADENTER];
+    };
+    const std::uint64_t pressesBefore = skipPresses();
 
     const int start = NowMs();
     long long shown = 0;  // the picture in the image
@@ -88,15 +91,10 @@ int Kit::PlayMovie(std::string_view path) {
             result = kMovieClosed;
             break;
         }
-        const bool escape = keys_[key::ESCAPE] != 0;
-        const bool enter = keys_[key::RETURN] != 0 || keys_[key::NUMPADENTER] != 0;
-        if ((buttons_ & ~heldButtons) != 0 || (escape && !heldEscape) || (enter && !heldEnter)) {
+        if (skipPresses() != pressesBefore) {
             result = kMovieSkipped;
             break;
         }
-        heldButtons = buttons_;
-        heldEscape = escape;
-        heldEnter = enter;
 
         const int clock = NowMs() - start;
         if (queue != kInvalid) {

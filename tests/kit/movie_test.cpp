@@ -170,6 +170,22 @@ TEST_F(MovieTest, AButtonHeldFromBeforeTheMovieDoesNotSkipIt) {
     EXPECT_EQ(Backend().pixelWriteCentres.size(), 12u);
 }
 
+TEST_F(MovieTest, AClickQuickerThanAFrameStillSkips) {
+    // Down and up again between two pumps: the button never reads as held, yet it was a click.
+    Prepare({.frames = 60});
+    kit::InputEvents& events = Backend().queued;
+    events.buttonsDown = {kit::kMouseLeft};
+    events.buttonsUp = {kit::kMouseLeft};
+    EXPECT_EQ(kit_->PlayMovie("Mov\\m.ogv"), kit::kMovieSkipped);
+    EXPECT_LT(Backend().pixelWriteCentres.size(), 3u);
+}
+
+TEST_F(MovieTest, OtherKeysDoNotSkip) {
+    Prepare({}, zvtest::Tap(4, "SPACE") + zvtest::Tap(6, "Z"));
+    EXPECT_EQ(kit_->PlayMovie("Mov\\m.ogv"), kit::kMovieEnded);
+    EXPECT_EQ(Backend().pixelWriteCentres.size(), 12u);
+}
+
 TEST_F(MovieTest, ClosingTheWindowEndsTheMovieAndIsLeftForTheCaller) {
     Prepare({.frames = 60}, "5 quit\n");
     EXPECT_EQ(kit_->PlayMovie("Mov\\m.ogv"), kit::kMovieClosed);
