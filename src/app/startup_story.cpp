@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "app/media_catalogue.h"
 #include "ship/assembly.h"
 #include "app/settings.h"
 #include "app/spine.h"
@@ -41,7 +42,10 @@ bool AnyBlockAvailable(const Game& g) {
 }
 
 void FirstRun(Game& g) {
-    // The opening movie would play here; the game ships none and the kit plays no video.
+    // The opening movie; a missing or broken file is passed over without a word.
+    StopMusic(g);
+    if (!DeveloperDoorOpen() && g.kit.PlayMovie("Media\\Mov\\ゼルヴァ_開幕.ogv") == kit::kMovieClosed) HandleCloseRequest(g);
+    if (g.run.GameState == Quit) return;
     ReadSettings(g.settings, g.credentials);
     g.camera = HarborCamera{};  // at (0, 120, -200), where the tutorial begins
     PlayScene(g, kTutorialScene, -1, 0, 0);

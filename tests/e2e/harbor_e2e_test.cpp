@@ -82,8 +82,9 @@ std::string BuildingScript(const fs::path& shots) {
     s.Click(10);          // past the logo
     s.Key(60, "RETURN");  // the title's intro completed
     s.Key(90, "RETURN");  // 開始
+    s.Click(150);         // the opening movie skipped
     // The first run: the starting-ship choice takes the first ship; in the harbor, Delete clears it.
-    const int t = 120;
+    const int t = 180;
     s.Key(t + 140, "RETURN");  // past the notice
     s.Key(t + 200, "RETURN");  // this ship
     s.Key(t + 270, "RETURN");  // "この艦でよろしいですか？" はい
