@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 extern char** environ;
 
 namespace zvtest {
@@ -66,6 +68,23 @@ inline int RunGame(const std::string& scriptPath, int timeoutSeconds = 90, bool 
     else unsetenv("ZV_KIT");
     const int code = RunProgram("zelvane", {}, timeoutSeconds);
     unsetenv("ZV_KIT");
+    return code;
+}
+
+// Closes the window and answers the quit question with Yes.
+inline std::string Quit(int frame) {
+    const std::string f = std::to_string(frame);
+    return f + " quit\n" + std::to_string(frame + 40) + " key LEFT down\n" + std::to_string(frame + 42) +
+           " key LEFT up\n" + std::to_string(frame + 50) + " key RETURN down\n" + std::to_string(frame + 52) +
+           " key RETURN up\n";
+}
+
+// Runs the game with one screen opened (ZV_SHOW_SCREEN); the logo is skipped with a click.
+inline int RunScreen(TempDir& dir, const char* screen, const std::string& script) {
+    dir.Write("script.txt", "10 button left down\n11 button left up\n" + script);
+    setenv("ZV_SHOW_SCREEN", screen, 1);
+    const int code = RunGame((dir.Path() / "script.txt").string(), 120);
+    unsetenv("ZV_SHOW_SCREEN");
     return code;
 }
 

@@ -13,6 +13,9 @@
 
 namespace {
 
+using zvtest::Quit;
+using zvtest::RunScreen;
+
 using zvtest::RunGame;
 using zvtest::Shot;
 
@@ -20,22 +23,6 @@ bool Navy(const Uint8* p) { return p[2] > p[0] + 10 && p[2] < 140 && p[0] < 80; 
 bool DiscardRed(const Uint8* p) { return p[0] > 50 && p[0] > p[1] * 2 && p[0] > p[2] * 2; }
 bool Gold(const Uint8* p) { return p[0] > 180 && p[1] > 130 && p[2] < 120; }
 bool White(const Uint8* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
-
-std::string Quit(int frame) {
-    const std::string f = std::to_string(frame);
-    return f + " quit\n" + std::to_string(frame + 40) + " key LEFT down\n" + std::to_string(frame + 42) +
-           " key LEFT up\n" + std::to_string(frame + 50) + " key RETURN down\n" + std::to_string(frame + 52) +
-           " key RETURN up\n";
-}
-
-// Runs the game with one screen opened; the logo is skipped with a click.
-int RunScreen(zvtest::TempDir& dir, const char* screen, const std::string& script) {
-    dir.Write("script.txt", "10 button left down\n11 button left up\n" + script);
-    setenv("ZV_SHOW_SCREEN", screen, 1);
-    const int code = RunGame((dir.Path() / "script.txt").string(), 120);
-    unsetenv("ZV_SHOW_SCREEN");
-    return code;
-}
 
 TEST(EndToEndItemScreens, TheWarehouseShowsItsWellsAndADragLeavesTheFirstEntry) {
     zvtest::TempDir dir;

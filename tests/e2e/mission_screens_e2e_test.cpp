@@ -11,27 +11,14 @@
 
 namespace {
 
+using zvtest::Quit;
+using zvtest::RunScreen;
+
 using zvtest::RunGame;
 using zvtest::Shot;
 
 // The highlight box adds at least 32 to each channel of the navy panel.
 bool Lit(const Uint8* p) { return p[0] + p[1] + p[2] > 180; }
-
-int RunScreen(zvtest::TempDir& dir, const char* screen, const std::string& script) {
-    dir.Write("script.txt", "10 button left down\n11 button left up\n" + script);
-    setenv("ZV_SHOW_SCREEN", screen, 1);
-    const int code = RunGame((dir.Path() / "script.txt").string(), 120);
-    unsetenv("ZV_SHOW_SCREEN");
-    return code;
-}
-
-// Closes the window and answers the quit question with Yes.
-std::string Quit(int frame) {
-    const std::string f = std::to_string(frame);
-    return f + " quit\n" + std::to_string(frame + 40) + " key LEFT down\n" + std::to_string(frame + 42) +
-           " key LEFT up\n" + std::to_string(frame + 50) + " key RETURN down\n" + std::to_string(frame + 52) +
-           " key RETURN up\n";
-}
 
 TEST(EndToEndMissionScreens, TheListHighlightsItsRowsAndShowsTheReward) {
     zvtest::TempDir dir;

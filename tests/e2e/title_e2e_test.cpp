@@ -10,6 +10,9 @@
 
 namespace {
 
+using zvtest::Quit;
+using zvtest::RunScreen;
+
 using zvtest::RunGame;
 using zvtest::Shot;
 
@@ -19,22 +22,6 @@ bool Paper(const Uint8* p) { return p[0] > 190 && p[1] > 180 && p[2] > 140; }
 bool Ink(const Uint8* p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; }
 bool Black(const Uint8* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
 bool White(const Uint8* p) { return p[0] > 245 && p[1] > 245 && p[2] > 245; }
-
-// The quit question after a close request, answered yes.
-std::string Quit(int frame) {
-    const std::string f = std::to_string(frame);
-    return f + " quit\n" + std::to_string(frame + 40) + " key LEFT down\n" + std::to_string(frame + 42) +
-           " key LEFT up\n" + std::to_string(frame + 50) + " key RETURN down\n" + std::to_string(frame + 52) +
-           " key RETURN up\n";
-}
-
-int RunScreen(zvtest::TempDir& dir, const char* screen, const std::string& script) {
-    dir.Write("script.txt", "10 button left down\n11 button left up\n" + script);
-    setenv("ZV_SHOW_SCREEN", screen, 1);
-    const int code = RunGame((dir.Path() / "script.txt").string(), 120);
-    unsetenv("ZV_SHOW_SCREEN");
-    return code;
-}
 
 TEST(EndToEndTitle, TheIntroBeginsInBlackAndAKeyBringsTheMenuOverTheSea) {
     zvtest::TempDir dir;
