@@ -94,6 +94,12 @@ struct ScheduleLayout {
     Rect back;               // "戻る" (595, 85) - (655, 120)
 };
 ScheduleLayout LayoutSchedule();
+// What the list screens (the schedule, the mission list) draw alike over their background: the
+// scroll arrows (lit under the mouse: 0 up, 1 down), the chosen row's pulsing box (-1 none), the
+// "戻る" button, and the glow's step between 128 and 255.
+void DrawListChrome(Game& g, const ScheduleLayout& l, bool arrows, int hoveredArrow, int chosenRow, bool hoveredBack,
+                    int glow);
+void StepListGlow(int& glow, int& glowDir);
 // The requester line of a quest: "依頼者：軍令部" for owner -1, else "依頼者：" and the added model's
 // name when the owner is 0..20 and the model has one.
 std::string RequesterLine(const Game& g, int ownerModel);

@@ -106,16 +106,9 @@ struct MissionScreen {
             Text(g, 400 - g.kit.StringWidth(title, g.fonts.MainFont) / 2, 175 + 40 * r, title);
             if (m.clearFlag > 0) Text(g, 40, 175 + 40 * r, "済", lit);
         }
-        if (Count() > 0) {
-            Text(g, l.up.x, l.up.y, hoveredArrow == 0 ? "▲" : "△", hoveredArrow == 0 ? lit : colour::White);
-            Text(g, l.down.x, l.down.y, hoveredArrow == 1 ? "▼" : "▽", hoveredArrow == 1 ? lit : colour::White);
-        }
-        if (chosen >= top && chosen < top + kRows && chosen < Count()) {
-            const Rect& box = l.row[chosen - top];
-            g.kit.SetBlend(kit::Blend::Add, glow / 4);
-            g.kit.DrawBox(box.x, box.y, box.x + box.w, box.y + box.h, kit::Rgb(glow, glow, glow), true);
-            g.kit.SetBlend(kit::Blend::None, 255);
-            g.kit.DrawBox(box.x, box.y, box.x + box.w, box.y + box.h, kit::Rgb(glow, glow, glow), false);
+        const bool rowShown = chosen >= top && chosen < top + kRows && chosen < Count();
+        DrawListChrome(g, l, Count() > 0, hoveredArrow, rowShown ? chosen - top : -1, hoveredBack, glow);
+        if (rowShown) {
             const MissionInfo& m = missions[static_cast<std::size_t>(chosen)].info;
             if (m.showRoomList != 1) {
                 std::string reward = "報奨金:" + std::to_string(m.reward);
@@ -126,16 +119,9 @@ struct MissionScreen {
             for (int i = 0; i < kOverviewLines && i < static_cast<int>(lines.size()); ++i)
                 Text(g, 45, 433 + 26 * i, lines[static_cast<std::size_t>(i)]);
         }
-        Text(g, 600, 90, "戻る");
-        const kit::Colour frame = hoveredBack ? kit::Rgb(glow, glow, glow) : kit::Rgb(198, 164, 92);
-        g.kit.DrawBox(l.back.x, l.back.y, l.back.x + l.back.w, l.back.y + l.back.h, frame, false);
         g.kit.SetBright(255, 255, 255);
         g.kit.Flip();
-        glow += glowDir;
-        if (glow >= 255 || glow <= 128) {
-            glow = std::clamp(glow, 128, 255);
-            glowDir = -glowDir;
-        }
+        StepListGlow(glow, glowDir);
     }
 };
 

@@ -102,18 +102,8 @@ struct Schedule {
             const std::string title(q.title, strnlen(q.title, sizeof q.title));
             Text(g, 400 - g.kit.StringWidth(title, g.fonts.MainFont) / 2, 175 + 40 * r, title);
         }
-        if (Scrolls()) {
-            const kit::Colour lit = kit::Rgb(246, 222, 150);
-            Text(g, l.up.x, l.up.y, hoveredArrow == 0 ? "▲" : "△", hoveredArrow == 0 ? lit : colour::White);
-            Text(g, l.down.x, l.down.y, hoveredArrow == 1 ? "▼" : "▽", hoveredArrow == 1 ? lit : colour::White);
-        }
-        if (chosen >= top && chosen < top + ScheduleRows && chosen < Count()) {
-            const Rect& box = l.row[chosen - top];
-            g.kit.SetBlend(kit::Blend::Add, glow / 4);
-            g.kit.DrawBox(box.x, box.y, box.x + box.w, box.y + box.h, kit::Rgb(glow, glow, glow), true);
-            g.kit.SetBlend(kit::Blend::None, 255);
-            g.kit.DrawBox(box.x, box.y, box.x + box.w, box.y + box.h, kit::Rgb(glow, glow, glow), false);
-        }
+        const bool rowShown = chosen >= top && chosen < top + ScheduleRows && chosen < Count();
+        DrawListChrome(g, l, Scrolls(), hoveredArrow, rowShown ? chosen - top : -1, hoveredBack, glow);
         if (chosen >= 0 && chosen < Count()) {
             const QuestRecord& q = quests[static_cast<std::size_t>(chosen)];
             Text(g, 45, 403, RequesterLine(g, q.ownerModel));
@@ -121,22 +111,42 @@ struct Schedule {
             for (int i = 0; i < kOverviewLines && i < static_cast<int>(lines.size()); ++i)
                 Text(g, 45, 433 + 26 * i, ExpandCountMarkup(g.items, lines[static_cast<std::size_t>(i)]));
         }
-        Text(g, 600, 90, "戻る");
-        const kit::Colour frame = hoveredBack ? kit::Rgb(glow, glow, glow) : kit::Rgb(198, 164, 92);
-        g.kit.DrawBox(l.back.x, l.back.y, l.back.x + l.back.w, l.back.y + l.back.h, frame, false);
         g.kit.SetBright(255, 255, 255);
         g.kit.Flip();
-        glow += glowDir;
-        if (glow >= 255 || glow <= 128) {
-            glow = std::clamp(glow, 128, 255);
-            glowDir = -glowDir;
-        }
+        StepListGlow(glow, glowDir);
     }
 };
 
 bool NetworkSeats(const Game& g) { return g.mission.info.netShipCount > 0; }
 
 }  // namespace
+
+void DrawListChrome(Game& g, const ScheduleLayout& l, bool arrows, int hoveredArrow, int chosenRow, bool hoveredBack,
+                    int glow) {
+    if (arrows) {
+        const kit::Colour lit = kit::Rgb(246, 222, 150);
+        Text(g, l.up.x, l.up.y, hoveredArrow == 0 ? "▲" : "△", hoveredArrow == 0 ? lit : colour::White);
+        Text(g, l.down.x, l.down.y, hoveredArrow == 1 ? "▼" : "▽", hoveredArrow == 1 ? lit : colour::White);
+    }
+    if (chosenRow >= 0 && chosenRow < ScheduleRows) {
+        const Rect& box = l.row[chosenRow];
+        g.kit.SetBlend(kit::Blend::Add, glow / 4);
+        g.kit.DrawBox(box.x, box.y, box.x + box.w, box.y + box.h, kit::Rgb(glow, glow, glow), true);
+        g.kit.SetBlend(kit::Blend::None, 255);
+        g.kit.DrawBox(box.x, box.y, box.x + box.w, box.y + box.h, kit::Rgb(glow, glow, glow), false);
+    }
+    Text(g, 600, 90, "戻る");
+    const kit::Colour frame = hoveredBack ? kit::Rgb(glow, glow, glow) : kit::Rgb(198, 164, 92);
+    g.kit.DrawBox(l.back.x, l.back.y, l.back.x + l.back.w, l.back.y + l.back.h, frame, false);
+}
+
+void StepListGlow(int& glow, int& glowDir) {
+    glow += glowDir;
+    if (glow >= 255 || glow <= 128) {
+        glow = std::clamp(glow, 128, 255);
+        glowDir = -glowDir;
+    }
+}
 
 ScheduleLayout LayoutSchedule() {
     ScheduleLayout l;
