@@ -21,39 +21,39 @@ using zvtest::KitTest;
 // Picture i is one flat grey, lighter with every picture, so that the order shows in the centre.
 int GreyOf(int i) { return 24 + i * 14; }
 
-struct MovieSpec {
+struct MovieShape {
     int w = 64, h = 48;
     int frames = 12;
     int fps = 30;
     int soundRate = 22050;  // 0: no sound
 };
 
-std::string MakeMovie(const std::string& diskPath, const MovieSpec& spec) {
+std::string MakeMovie(const std::string& diskPath, const MovieShape& shape) {
     movie::WriterOptions o;
-    o.width = spec.w;
-    o.height = spec.h;
-    o.fpsNumerator = spec.fps;
+    o.width = shape.w;
+    o.height = shape.h;
+    o.fpsNumerator = shape.fps;
     o.quality = 48;
-    o.soundRate = spec.soundRate;
+    o.soundRate = shape.soundRate;
     movie::Writer writer;
     if (!writer.Open(diskPath, o)) return writer.Error();
-    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(spec.w) * spec.h);
-    for (int i = 0; i < spec.frames; ++i) {
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(shape.w) * shape.h);
+    for (int i = 0; i < shape.frames; ++i) {
         const std::uint32_t g = static_cast<std::uint32_t>(GreyOf(i));
         for (auto& p : rgb) p = g << 16 | g << 8 | g;
         // Noise down the left edge gives the pictures some weight in the file.
         std::uint32_t seed = 12345u + static_cast<std::uint32_t>(i);
-        for (int y = 0; y < spec.h; ++y) {
-            for (int x = 0; x < spec.w / 4; ++x) {
+        for (int y = 0; y < shape.h; ++y) {
+            for (int x = 0; x < shape.w / 4; ++x) {
                 seed = seed * 1103515245u + 12345u;
-                rgb[static_cast<std::size_t>(y) * spec.w + x] = (seed >> 8) & 0xffffff;
+                rgb[static_cast<std::size_t>(y) * shape.w + x] = (seed >> 8) & 0xffffff;
             }
         }
         if (!writer.AddFrame(rgb.data())) return writer.Error();
     }
-    if (spec.soundRate > 0) {
+    if (shape.soundRate > 0) {
         // A quiet tone as long as the pictures.
-        const int frames = spec.soundRate * spec.frames / spec.fps;
+        const int frames = shape.soundRate * shape.frames / shape.fps;
         std::vector<std::int16_t> tone(static_cast<std::size_t>(frames) * 2);
         for (int k = 0; k < frames; ++k) {
             tone[2 * k] = tone[2 * k + 1] = static_cast<std::int16_t>(6000 * std::sin(k * 0.06));
@@ -67,9 +67,9 @@ std::string MakeMovie(const std::string& diskPath, const MovieSpec& spec) {
 class MovieTest : public KitTest {
 protected:
     // Writes "Mov\m.ogv" and starts the kit (with a script when one is given).
-    void Prepare(const MovieSpec& spec, const std::string& script = {}) {
+    void Prepare(const MovieShape& shape, const std::string& script = {}) {
         std::filesystem::create_directories(dir_.Path() / "Mov");
-        ASSERT_EQ(MakeMovie((dir_.Path() / "Mov" / "m.ogv").string(), spec), "");
+        ASSERT_EQ(MakeMovie((dir_.Path() / "Mov" / "m.ogv").string(), shape), "");
         if (script.empty()) Start();
         else StartScripted(script);
         Backend().recordDraws = true;
