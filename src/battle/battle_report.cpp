@@ -23,19 +23,19 @@ void DrawLines(Game& g) {
     const auto& r = g.battle.Report;
     char line[128];
     auto put = [&](int x, int y) { g.kit.DrawString(x, y, line, kInk, g.fonts.MainFont); };
-    std::snprintf(line, sizeof line, "%s　出撃艦艇数:%d隻", CampName(r.campNameA).c_str(), r.sortiedA);
+    std::snprintf(line, sizeof line, "%s　出撃艦艇数:%d隻", CampName(r.campNameA).c_str(), ShownSortiedA(r));
     put(kTextX, 205);
     std::snprintf(line, sizeof line, "　　　　　損失艦艇数:%d隻", r.lostA);
     put(kTextX, 245);
-    std::snprintf(line, sizeof line, "　　　　　残存艦艇数:%d隻", r.sortiedA - r.lostA);
+    std::snprintf(line, sizeof line, "　　　　　残存艦艇数:%d隻", ShownSortiedA(r) - r.lostA);
     put(kTextX, 285);
     std::snprintf(line, sizeof line, "======================");
     put(kRuleX, 325);
-    std::snprintf(line, sizeof line, "%s　会敵艦艇数:%d隻", CampName(r.campNameB).c_str(), r.metB);
+    std::snprintf(line, sizeof line, "%s　会敵艦艇数:%d隻", CampName(r.campNameB).c_str(), ShownMetB(r));
     put(kTextX, 345);
     std::snprintf(line, sizeof line, "　　　　　撃沈艦艇数:%d隻", r.sunkB);
     put(kTextX, 405);
-    std::snprintf(line, sizeof line, "　　　　　残存艦艇数:%d隻", r.metB - r.sunkB);
+    std::snprintf(line, sizeof line, "　　　　　残存艦艇数:%d隻", ShownMetB(r) - r.sunkB);
     put(kTextX, 445);
 }
 

@@ -26,6 +26,12 @@ struct ReportCounts {
     char campNameB[32] = "";
 };
 
+// The counts the report sheets show. Ships run as one formation count once when the battle opens
+// but each when lost, so a camp shows at least as many ships as it lost and never a negative
+// remainder.
+inline int ShownSortiedA(const ReportCounts& r) { return r.sortiedA > r.lostA ? r.sortiedA : r.lostA; }
+inline int ShownMetB(const ReportCounts& r) { return r.metB > r.sunkB ? r.metB : r.sunkB; }
+
 // The battle camera: a first-person eye with mouse look.
 struct BattleCamera {
     float eye[3] = {0.0f, 120.0f, -200.0f};

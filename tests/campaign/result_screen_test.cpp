@@ -47,7 +47,7 @@ TEST(ResultTally, TheSumStaysAnInt) {
 
 class Results : public ::testing::Test {
 protected:
-    void Run(const std::string& script, int funds, int reward) {
+    void Run(const std::string& script, int funds, int reward, zv::ReportCounts counts = {4, 1, 6, 5}) {
         game = std::make_unique<zvtest::HeadlessGame>(script);
         Backend().recordDraws = true;
         game->dir.Write("Media/SE/C_SE.wav", zvtest::MakeWav(0.05));
@@ -56,10 +56,7 @@ protected:
         g.run.Funds = funds;
         g.campaign.reward = reward;
         zv::ReportCounts& r = g.battle.Report;
-        r.sortiedA = 4;
-        r.lostA = 1;
-        r.metB = 6;
-        r.sunkB = 5;
+        r = counts;
         util::CopyText(r.campNameA, "味方");
         util::CopyText(r.campNameB, "敵");
         zv::ShowResults(g);
@@ -112,6 +109,20 @@ TEST_F(Results, EveryLineAtItsPlace) {
     for (const Op& op : Backend().drawLog)
         if (op.kind == Op::Kind::String && op.text == "======================" && op.quad[0].y == 325) rules += op.quad[0].x == 405;
     EXPECT_GT(rules, 0) << "the first rule at (405, 325)";
+}
+
+// Ships run as one formation count once when the battle opens and each when sunk: the sheet never
+// shows fewer ships met than sunk, nor a negative remainder, on either side.
+TEST_F(Results, AFormationSunkShipByShipLeavesNoNegativeCount) {
+    Run(Tap(40, "Z") + Tap(150, "Z"), 1000, 500, {1, 2, 1, 2});
+    for (const char8_t* text : {u8"味方　出撃艦艇数:2隻", u8"敵　会敵艦艇数:2隻", u8"　　　　　撃沈艦艇数:2隻"})
+        EXPECT_NE(Line(U8(text)), nullptr) << U8(text);
+    int zeros = 0;
+    for (const Op& op : Backend().drawLog)
+        if (op.kind == Op::Kind::String && op.text == U8(u8"　　　　　残存艦艇数:0隻")) ++zeros;
+    EXPECT_GT(zeros, 0);
+    for (const Op& op : Backend().drawLog)
+        EXPECT_EQ(op.text.find(U8(u8"残存艦艇数:-")), std::string::npos) << op.text;
 }
 
 TEST_F(Results, TheRewardCountsUpOverAHundredFramesWithItsSoundAndIsPaid) {
