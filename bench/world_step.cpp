@@ -187,6 +187,9 @@ void BM_WorldStep41Ships(benchmark::State& state) {
         state.SkipWithError("no game folder with Data (build the content; ZV_GAME_DIR names the folder)");
         return;
     }
+    // 0: every search looks at every cell, as the world step first did; 1: the ships' cell sets and
+    // line boxes. Both fight the same battle: the label shows the world digest after the run.
+    w.game->battle.plainSearches = state.range(0) == 0 ? 1 : 0;
     long long blocks = 0;
     for (int slot = 0; slot < zv::ShipSlotTotal; ++slot) blocks += w.game->ships[slot].liveBlocks;
     for (int i = 0; i < kWarmFrames; ++i) Frame(w);
@@ -208,11 +211,14 @@ void BM_WorldStep41Ships(benchmark::State& state) {
     state.counters["chainShips"] = pending / frames;     // ships with chain explosions running
     state.counters["msPerFrame"] = elapsed / frames;
     state.counters["xRealTime"] = (1000.0 / 60.0) / (elapsed / frames);  // above 1: faster than the game runs
+    char digest[40];
+    std::snprintf(digest, sizeof digest, "world %016llx", static_cast<unsigned long long>(w.game->battle.worldDigest));
+    state.SetLabel(digest);
     zv::ReleaseGunnery(*w.game);
     zv::ReleaseShips(*w.game);
 }
 // A fixed number of frames: the battle changes as it runs, so every run measures the same stretch.
-BENCHMARK(BM_WorldStep41Ships)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldStep41Ships)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The penetration walk's search for the cells a shell's path of one frame touches, on the paths of
 // the shells in flight in that battle: every present cell measured (as the shells do it now) against

@@ -9,6 +9,7 @@
 #include "battle/block_pose.h"
 #include "battle/gunnery.h"
 #include "battle/motion.h"
+#include "battle/ship_index.h"
 
 namespace zv {
 namespace {
@@ -63,6 +64,26 @@ int EnemyInRange(Game& g, int slot, float range) {
 
 // One of the target's present blocks with explosive power, as the aim cell. False when it has none.
 bool PickAimBlock(Game& g, ShipAi& ai, const BattleShip& target) {
+    if (g.battle.plainSearches == 0) {
+        // The cells that ever had explosive power, in the same grid order as the full count below.
+        auto explosive = [&](int l, int r, int c) {
+            const ShipCell& cell = target.cells[l][r][c];
+            return cell.present == 1 && cell.explosivePower > 0.0f;
+        };
+        int count = 0;
+        target.explosiveCells.ForEach([&](int l, int r, int c) { count += explosive(l, r, c) ? 1 : 0; });
+        if (count == 0) return false;
+        int pick = Draw(g) % count;
+        bool found = false;
+        target.explosiveCells.ForEach([&](int l, int r, int c) {
+            if (found || !explosive(l, r, c) || pick-- > 0) return;
+            ai.aimLayer = l;
+            ai.aimRow = r;
+            ai.aimColumn = c;
+            found = true;
+        });
+        return found;
+    }
     int count = 0;
     for (int l = 0; l < ShipGrid; ++l)
         for (int r = 0; r < ShipGrid; ++r)
@@ -116,9 +137,12 @@ bool MuzzlesClear(Game& g, int slot, int w, const float aim[3]) {
     const kit::Vec3 to{aim[0], aim[1], aim[2]};
     for (int b = 0; b < barrels && b < MaxBarrels; ++b) {
         const kit::Vec3 from = MuzzlePoint(g, slot, w, b);
+        const float a[3] = {from.x, from.y, from.z};
+        const bool boxes = g.battle.plainSearches == 0;
         for (int l = 0; l < ShipGrid; ++l)
             for (int c = 0; c < ShipGrid; ++c) {
                 if (s.lineBlockCount[l][c] <= 0) continue;
+                if (boxes && !LineMayReach(s, s.position, l, c, a, aim, MuzzleClearance)) continue;
                 for (int r = 0; r < ShipGrid; ++r) {
                     if (s.cells[l][r][c].present != 1) continue;
                     if (l == s.weaponLayer[w] && r == s.weaponRow[w] && c == s.weaponColumn[w]) continue;

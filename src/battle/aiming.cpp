@@ -10,6 +10,7 @@
 #include "battle/block_pose.h"
 #include "battle/gunnery.h"
 #include "battle/motion.h"
+#include "battle/ship_index.h"
 
 namespace zv {
 namespace {
@@ -174,9 +175,12 @@ int MuzzleLineBlocked(Game& g, int weapon, int layer, int row, int column) {
         if (m.model < 0) break;
         const kit::Vec3 from = MuzzlePoint(g, slot, weapon, b);
         const kit::Vec3 to{aim[0], aim[1], aim[2]};
+        const float a[3] = {from.x, from.y, from.z};
+        const bool boxes = g.battle.plainSearches == 0;
         for (int l = 0; l < ShipGrid; ++l)
             for (int c = 0; c < ShipGrid; ++c) {
                 if (s.lineBlockCount[l][c] <= 0) continue;
+                if (boxes && !LineMayReach(s, s.position, l, c, a, aim, MuzzleClearance)) continue;
                 for (int r = 0; r < ShipGrid; ++r) {
                     if (s.cells[l][r][c].present != 1 || (l == layer && r == row && c == column)) continue;
                     float at[3];

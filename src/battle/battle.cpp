@@ -289,6 +289,9 @@ void BeginSortie(Game& g) {
         BattleShip& ship = g.ships[i];
         if (Alive(ship) && ship.initialBlocks == 0) ship.initialBlocks = ship.liveBlocks;
         ship.lastLimitHeight = 0.0f;  // the last battle's height messages do not silence this one's
+        // The offsets as the loaders left them (turned at the sea's placing, or edited in the harbor):
+        // from here the battle's own turns, moving parts and rebuilds keep the boxes.
+        RefreshLineBoxes(ship);
     }
     g.items.timed = TimedEffect{};  // an item's effect ends with the battle it was used in
     ResetGunnery(g);

@@ -62,6 +62,14 @@ void FollowBlockSounds(Game& g, int slot) {
                                                                          : ShipGrid * ShipGrid * ShipGrid;
     // Enclosed blocks and blocks outside the view follow too: an engine inside the hull would
     // otherwise hum where the ship was built, and one behind the camera where it was last seen.
+    if (g.battle.plainSearches == 0) {
+        // The cells that ever had a sound copy, rather than all the listed blocks.
+        ship.soundCells.ForEach([&](int l, int r, int c) {
+            const ShipCell& cell = ship.cells[l][r][c];
+            if (cell.present == 1 && cell.sound != kit::kInvalid) PlaceAtBlock(g, ship, cell);
+        });
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const GridPos& p = ship.blockList[i];
         if (p.layer < 0 || p.layer >= ShipGrid || p.row < 0 || p.row >= ShipGrid || p.column < 0 ||

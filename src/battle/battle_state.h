@@ -98,6 +98,9 @@ struct BattleState {
     char EndScene[260] = "";
     int ended = 0;             // the battle has ended; EndCountdown runs
     std::uint64_t frame = 0;   // world frames since the battle began
+    // 1: the world step's searches look at every cell, as they first did, instead of at the sets and
+    // line boxes the ships keep. The same battle either way; the benchmarks compare the two.
+    int plainSearches = 0;
     std::uint64_t worldDigest = 0;  // running hash of the world, folded in after every world step
     int sunkCounted[41] = {};  // the ship now in the slot is counted towards its side's sink sum
     double sunkShareOfSide[41] = {};  // per side: the sink shares of its counted ships

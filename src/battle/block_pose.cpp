@@ -20,21 +20,29 @@ void StepBlockAnimations(Game& g, int slot) {
     if (!ShipSlots::Valid(slot)) return;
     BattleShip& ship = g.ships[slot];
     if (!(ship.weight > 0.0f)) return;
+    // Each clock runs on its own values, so the cells may be taken in any order.
+    auto step = [&](int l, int r, int c) {
+        ShipCell& cell = ship.cells[l][r][c];
+        if (cell.present != 1 || cell.model < 0 || cell.animIndex < 0 || !ClockRuns(cell.animKind)) return;
+        int reloadElapsed = 0;
+        if (cell.animKind == 3 && cell.animWeapon >= 0 && cell.animWeapon < MountCapacity) {
+            const WeaponMount& m = ship.mounts[cell.animWeapon];
+            if (m.reloadCounter > 0) reloadElapsed = m.reloadTime - m.reloadCounter;
+        }
+        cell.animTime = NextAnimTime(cell.animKind, cell.animTime, ship.throttleRamp, reloadElapsed, cell.animLength);
+        g.kit.SetAnimationTime(cell.model, cell.animTime);
+    };
+    if (g.battle.plainSearches == 0) {
+        // Only SetUpBlock starts a clock, and it marks the cell.
+        ship.clockCells.ForEach([&](int l, int r, int c) {
+            if (ship.lineBlockCount[l][c] > 0) step(l, r, c);
+        });
+        return;
+    }
     for (int l = 0; l < ShipGrid; ++l)
         for (int c = 0; c < ShipGrid; ++c) {
             if (ship.lineBlockCount[l][c] <= 0) continue;
-            for (int r = 0; r < ShipGrid; ++r) {
-                ShipCell& cell = ship.cells[l][r][c];
-                if (cell.present != 1 || cell.model < 0 || cell.animIndex < 0 || !ClockRuns(cell.animKind)) continue;
-                int reloadElapsed = 0;
-                if (cell.animKind == 3 && cell.animWeapon >= 0 && cell.animWeapon < MountCapacity) {
-                    const WeaponMount& m = ship.mounts[cell.animWeapon];
-                    if (m.reloadCounter > 0) reloadElapsed = m.reloadTime - m.reloadCounter;
-                }
-                cell.animTime = NextAnimTime(cell.animKind, cell.animTime, ship.throttleRamp, reloadElapsed,
-                                             cell.animLength);
-                g.kit.SetAnimationTime(cell.model, cell.animTime);
-            }
+            for (int r = 0; r < ShipGrid; ++r) step(l, r, c);
         }
 }
 

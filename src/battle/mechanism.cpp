@@ -204,6 +204,7 @@ void AdvanceMechanism(Game& g, int slot) {
             cell.rotation[k] += s.cellTurnStep[l][r][c][k];
         }
     });
+    if (s.lineBoxesKept) RefreshLineBoxes(s);  // the moving parts have moved their lines
     if (m.framesLeft >= 1) return;
     m.framesLeft = 0;
     m.step = static_cast<std::int16_t>(m.step + (m.direction == 0 ? 1 : -1));

@@ -241,6 +241,7 @@ void TurnShip(Game& g, int slot, float angle) {
                 float* o = s.cells[l][r][col].offset;
                 TurnPoint(o[0], o[2], c, sn);
             }
+            if (s.lineBoxesKept) RefreshLineBox(s, l, col);  // its cells are at hand
         }
     TurnPoint(s.centre[0], s.centre[2], c, sn);
     if (CameraRides(g, slot)) TurnCameraAbout(g, s.position, angle);

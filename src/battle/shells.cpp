@@ -212,8 +212,8 @@ FlightFrame FlightAfterMove(const ShipView& view, Shell& sh, const Segment& seg)
 
 // The first present cell at or after `from` (in the penetration walk's order) whose sphere the
 // segment touches, or -1.
-int NextTouchedCell(const BattleShip& s, const float position[3], const Segment& seg, int from) {
-    return NextCellNearSegment(s, position, seg.a, seg.b, ShellHitRadius, from);
+int NextTouchedCell(const Game& g, const BattleShip& s, const float position[3], const Segment& seg, int from) {
+    return NextCellNearSegment(s, position, seg.a, seg.b, ShellHitRadius, from, g.battle.plainSearches == 0);
 }
 
 int RandomKindBlock(Game& g, const BattleShip& s, bool deflector, float out[3], int slot) {
@@ -339,7 +339,7 @@ bool WalkBlocks(Game& g, int index, int slot, const Segment& seg) {
     Gunnery& gun = GunneryOf(g);
     Shell& sh = gun.shells[index];
     BattleShip& s = g.ships[slot];
-    for (int i = NextTouchedCell(s, s.position, seg, 0); i >= 0; i = NextTouchedCell(s, s.position, seg, i + 1)) {
+    for (int i = NextTouchedCell(g, s, s.position, seg, 0); i >= 0; i = NextTouchedCell(g, s, s.position, seg, i + 1)) {
         const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
         ShipCell& cell = s.cells[l][r][c];
         if (!Solid(cell)) continue;
@@ -385,7 +385,8 @@ bool WalkBlocks(Game& g, int index, int slot, const Segment& seg) {
 int ForecastWalk(const ShipView& view, Shell& sh, int slot, const Segment& seg, ShellForecast& out) {
     const BattleShip& s = view.g.ships[slot];
     const float* position = view.Position(slot);
-    for (int i = NextTouchedCell(s, position, seg, 0); i >= 0; i = NextTouchedCell(s, position, seg, i + 1)) {
+    for (int i = NextTouchedCell(view.g, s, position, seg, 0); i >= 0;
+         i = NextTouchedCell(view.g, s, position, seg, i + 1)) {
         const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
         const ShipCell& cell = s.cells[l][r][c];
         if (!Solid(cell)) continue;

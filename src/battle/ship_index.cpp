@@ -2,6 +2,9 @@
 #include "battle/ship_index.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "kit/collision.h"
 
 namespace zv {
 
@@ -25,7 +28,7 @@ float SegmentDistanceSquared(const float a[3], const float b[3], const float p[3
 }
 
 int NextCellNearSegment(const BattleShip& s, const float position[3], const float a[3], const float b[3],
-                        float radius, int from) {
+                        float radius, int from, bool lineBoxes) {
     // A cell farther than radius + 1 from the box on one axis is farther than radius from the segment;
     // the extra unit keeps rounding from ever passing over a cell the exact measure would take.
     const float grow = radius + 1.0f;
@@ -35,11 +38,22 @@ int NextCellNearSegment(const BattleShip& s, const float position[3], const floa
         hi[k] = std::max(a[k], b[k]) + grow - position[k];
     }
     const float limit = radius * radius;
+    const bool boxes = lineBoxes && s.lineBoxesKept;
     for (int i = from < 0 ? 0 : from; i < ShipGrid * ShipGrid * ShipGrid; ++i) {
         const int l = i >> 8, c = (i >> 4) & 15, r = i & 15;
         if (r == 0 && s.lineBlockCount[l][c] <= 0) {
             i += 15;
             continue;
+        }
+        if (r == 0 && boxes) {
+            // Every cell of the line lies in its box: when the box is outside, so is each cell, and
+            // the test below would pass each one over.
+            const LineBox& box = s.lineBoxes[l][c];
+            if (box.high[0] < lo[0] || box.low[0] > hi[0] || box.high[1] < lo[1] || box.low[1] > hi[1] ||
+                box.high[2] < lo[2] || box.low[2] > hi[2]) {
+                i += 15;
+                continue;
+            }
         }
         const ShipCell& cell = s.cells[l][r][c];
         if (cell.present != 1) continue;
@@ -51,6 +65,23 @@ int NextCellNearSegment(const BattleShip& s, const float position[3], const floa
         return i;
     }
     return -1;
+}
+
+bool LineMayReach(const BattleShip& s, const float position[3], int layer, int column, const float a[3],
+                  const float b[3], float reach) {
+    if (!s.lineBoxesKept || layer < 0 || layer >= ShipGrid || column < 0 || column >= ShipGrid) return true;
+    const LineBox& box = s.lineBoxes[layer][column];
+    float centre[3], half = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float e = (box.high[k] - box.low[k]) * 0.5f;
+        centre[k] = position[k] + (box.low[k] + box.high[k]) * 0.5f;
+        half += e * e;
+    }
+    // A cell is at most `half` from the centre, so it is no nearer to the segment than the centre
+    // less that. Anything off the number line keeps the line.
+    const float d = kit::SegmentPointDistance({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {centre[0], centre[1], centre[2]});
+    const float bound = std::sqrt(half) + reach + 1.0f;
+    return !(d > bound);
 }
 
 }  // namespace zv

@@ -11,8 +11,16 @@ namespace zv {
 // (`position` + offset) lies within `radius` of the segment a-b, or -1. The same answer as measuring
 // every cell, bit for bit: cells outside the segment's box grown by a little more than `radius` are
 // passed over without measuring.
+// While the ship keeps its line boxes (and `lineBoxes` is true), a line whose box lies outside that
+// grown box is passed over whole.
 int NextCellNearSegment(const BattleShip& s, const float position[3], const float a[3], const float b[3],
-                        float radius, int from);
+                        float radius, int from, bool lineBoxes = true);
+
+// Whether some cell of line (layer, column) may lie within `reach` of the segment a-b (world; the ship
+// at `position`): false only when the line's box is kept and every point of it is farther than that,
+// with a unit to spare for rounding. Without kept boxes always true.
+bool LineMayReach(const BattleShip& s, const float position[3], int layer, int column, const float a[3],
+                  const float b[3], float reach);
 
 // Squared distance from p to the segment a-b: the measure shells and blast rays share.
 float SegmentDistanceSquared(const float a[3], const float b[3], const float p[3]);

@@ -37,6 +37,7 @@ void TurnCells(BattleShip& ship, float heading, float pivot) {
                 o[0] = pivot + dx * cs + dz * sn;
                 o[2] = pivot + dz * cs - dx * sn;
             }
+    ForgetLineBoxes(ship);
 }
 
 bool Alive(const BattleShip& ship) { return ship.weight > 0.0f; }

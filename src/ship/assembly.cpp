@@ -116,6 +116,10 @@ void ResetSlot(Game& g, int slot, int keepMotion) {
     ship.pendingExplosions = ship.explosionDelay = 0;
     ship.deflectorBlocks = ship.explosiveBlocks = 0;
     ship.blockListCount = 0;
+    ship.soundCells.Clear();
+    ship.clockCells.Clear();
+    ship.explosiveCells.Clear();
+    ForgetLineBoxes(ship);
     ship.movingParts = 0;
     ship.submerged = 0;
     ship.reach = 0.0f;
@@ -179,6 +183,9 @@ void SetUpBlock(Game& g, int blockType, int layer, int row, int column) {
     cell.placedValueA = static_cast<std::int16_t>(def->PlacedValueA);
     cell.messageMode = static_cast<std::int16_t>(def->PlacedValueB);
     cell.animKind = static_cast<std::int16_t>(def->AnimMode);
+    if (cell.sound != kit::kInvalid) ship.soundCells.Add(layer, row, column);
+    if (cell.animIndex >= 0 && cell.animKind >= 1 && cell.animKind <= 3) ship.clockCells.Add(layer, row, column);
+    if (cell.explosivePower > 0.0f) ship.explosiveCells.Add(layer, row, column);
 
     if (def->Kind == -2) ++ship.deflectorBlocks;
     ship.weight += def->Weight;
@@ -209,6 +216,7 @@ void PlaceCell(Game& g, BattleShip& ship, int l, int r, int c, const DesignCell&
     ++ship.lineBlockCount[l][c];
     ++ship.lineTurnCount[l][c];
     GridOffset(cell, l, r, c);
+    ForgetLineBoxes(ship);
     if (setUp) SetUpBlock(g, from.blockType, l, r, c);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/cannon_table.h"
+#include "ship/cell_index.h"
 
 namespace zv {
 
@@ -136,6 +137,15 @@ struct BattleShip {
     GridPos blockList[ShipGrid * ShipGrid * ShipGrid];
     float middle[3] = {};             // centre of the bounding box
     char designNote[64] = "";         // the ship file's free note line, written back unchanged
+
+    // Kept beside the grid for the battle's searches (ship/cell_index.h). The sets hold every cell
+    // that SetUpBlock gave a sound copy, an animation clock (kinds 1 to 3) or explosive power since
+    // the slot was last emptied: a cell may have lost it since, never the other way round.
+    CellSet soundCells;
+    CellSet clockCells;
+    CellSet explosiveCells;
+    LineBox lineBoxes[ShipGrid][ShipGrid];  // [layer][column], while lineBoxesKept
+    int lineBoxesKept = 0;
 };
 
 // The editor's design: per cell presence, block type and turn, and the ship's name.

@@ -52,6 +52,7 @@ int BuildFromDesign(Game& g, int slot, const ShipDesign& design, float placeAngl
                     o[2] = -x * sn + z * cs;
                 }
     }
+    RefreshLineBoxes(ship);
     return price;
 }
 
