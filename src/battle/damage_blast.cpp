@@ -43,9 +43,16 @@ bool Afloat(const BattleShip& s) { return s.weight > 0.0f && s.liveBlocks >= 1; 
 std::vector<Hit> Collect(const Game& g, int slot, const float centre[3], float radius, int skipL, int skipR, int skipC) {
     std::vector<Hit> hits;
     const BattleShip& ship = g.ships[slot];
+    // Lines whose box lies beyond the blast are passed over; the rest in the same grid order.
+    bool reaches[ShipGrid][ShipGrid];
+    for (int l = 0; l < ShipGrid; ++l)
+        for (int c = 0; c < ShipGrid; ++c)
+            reaches[l][c] = g.battle.plainSearches != 0 ||
+                            LineMayMeetSphere(ship, ship.position, l, c, centre, radius + kBlockRadius);
     for (int l = 0; l < ShipGrid; ++l)
         for (int r = 0; r < ShipGrid; ++r)
             for (int c = 0; c < ShipGrid; ++c) {
+                if (!reaches[l][c]) continue;
                 const ShipCell& cell = ship.cells[l][r][c];
                 if (cell.present != 1 || (l == skipL && r == skipR && c == skipC)) continue;
                 Hit h{l, r, c, {}, 0.0f, cell.durability, false};

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/collision.h"
-
 namespace zv {
 
 float SegmentDistanceSquared(const float a[3], const float b[3], const float p[3]) {
@@ -71,17 +69,38 @@ bool LineMayReach(const BattleShip& s, const float position[3], int layer, int c
                   const float b[3], float reach) {
     if (!s.lineBoxesKept || layer < 0 || layer >= ShipGrid || column < 0 || column >= ShipGrid) return true;
     const LineBox& box = s.lineBoxes[layer][column];
-    float centre[3], half = 0.0f;
+    // Seen from above: a cell is at most `half` from the middle of the box, and no point is nearer
+    // to the segment than its shadow on the sea plane is to the segment's shadow.
+    const float hx = (box.high[0] - box.low[0]) * 0.5f, hz = (box.high[2] - box.low[2]) * 0.5f;
+    const float half = std::sqrt(hx * hx + hz * hz);
+    const float px = position[0] + (box.low[0] + box.high[0]) * 0.5f;
+    const float pz = position[2] + (box.low[2] + box.high[2]) * 0.5f;
+    const float dx = b[0] - a[0], dz = b[2] - a[2], wx = px - a[0], wz = pz - a[2];
+    const float dd = dx * dx + dz * dz;
+    float t = dd > 0.0f ? (wx * dx + wz * dz) / dd : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const float ex = wx - dx * t, ez = wz - dz * t;
+    const float shadow = std::sqrt(ex * ex + ez * ez);
+    // Room for rounding, growing with the size of the numbers; anything off the number line keeps the line.
+    float largest = 0.0f;
+    for (float v : {a[0], a[2], b[0], b[2], px, pz}) largest = std::max(largest, std::fabs(v));
+    const float spare = 1.0f + largest * 1e-5f;
+    return !(shadow > half + reach + spare);
+}
+
+bool LineMayMeetSphere(const BattleShip& s, const float position[3], int layer, int column, const float centre[3],
+                       float reach) {
+    if (!s.lineBoxesKept || layer < 0 || layer >= ShipGrid || column < 0 || column >= ShipGrid) return true;
+    const LineBox& box = s.lineBoxes[layer][column];
+    // position + offset never rounds outside position + low .. position + high.
+    float sum = 0.0f, largest = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        const float e = (box.high[k] - box.low[k]) * 0.5f;
-        centre[k] = position[k] + (box.low[k] + box.high[k]) * 0.5f;
-        half += e * e;
+        const float lo = position[k] + box.low[k], hi = position[k] + box.high[k];
+        const float gap = std::max(0.0f, std::max(lo - centre[k], centre[k] - hi));
+        sum += gap * gap;
+        largest = std::max(largest, std::max(std::fabs(centre[k]), std::max(std::fabs(lo), std::fabs(hi))));
     }
-    // A cell is at most `half` from the centre, so it is no nearer to the segment than the centre
-    // less that. Anything off the number line keeps the line.
-    const float d = kit::SegmentPointDistance({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {centre[0], centre[1], centre[2]});
-    const float bound = std::sqrt(half) + reach + 1.0f;
-    return !(d > bound);
+    return !(std::sqrt(sum) > reach + 1.0f + largest * 1e-5f);
 }
 
 }  // namespace zv

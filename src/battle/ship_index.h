@@ -17,10 +17,15 @@ int NextCellNearSegment(const BattleShip& s, const float position[3], const floa
                         float radius, int from, bool lineBoxes = true);
 
 // Whether some cell of line (layer, column) may lie within `reach` of the segment a-b (world; the ship
-// at `position`): false only when the line's box is kept and every point of it is farther than that,
-// with a unit to spare for rounding. Without kept boxes always true.
+// at `position`): false only when the line's box is kept and, seen from above, every point of it is
+// farther than that, with room to spare for rounding. Without kept boxes always true.
 bool LineMayReach(const BattleShip& s, const float position[3], int layer, int column, const float a[3],
                   const float b[3], float reach);
+
+// Whether some cell of line (layer, column) may lie within `reach` of `centre` (world; the ship at
+// `position`): false only when the line's box is kept and lies farther than that, with room to spare.
+bool LineMayMeetSphere(const BattleShip& s, const float position[3], int layer, int column, const float centre[3],
+                       float reach);
 
 // Squared distance from p to the segment a-b: the measure shells and blast rays share.
 float SegmentDistanceSquared(const float a[3], const float b[3], const float p[3]);
