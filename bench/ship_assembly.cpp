@@ -68,20 +68,26 @@ struct Bench {
     std::unique_ptr<zv::Game> g;
 };
 
+// Arg 0: every block copy builds its own collision grid, as assembly first did; 1: copies set up
+// alike share one.
 void BM_AssembleFullFleet(benchmark::State& state) {
     Bench b;
+    b.kit->ShareCollisionGrids(state.range(0) != 0);
+    const long long gridsBefore = b.kit->CollisionGridsBuilt();
     for (auto _ : state) {
         for (int s = 0; s < zv::ShipSlotTotal; ++s) zv::BuildFromEditor(*b.g, s, 0.0f);
         benchmark::DoNotOptimize(b.g->ships[40].weight);
     }
     state.SetItemsProcessed(state.iterations() * zv::ShipSlotTotal * 4096);
+    state.counters["gridsPerFleet"] =
+        static_cast<double>(b.kit->CollisionGridsBuilt() - gridsBefore) / static_cast<double>(state.iterations());
     int copies = 0;
     for (auto& layer : b.g->ships[40].cells)
         for (auto& row : layer)
             for (auto& cell : row) copies += cell.model != kit::kInvalid;
     state.counters["modelCopiesPerShip"] = copies;
 }
-BENCHMARK(BM_AssembleFullFleet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssembleFullFleet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A table of 200 block rows and 50 cannon rows, each row loading its model, as a large mod's tables do.
 void BM_LoadTables(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Collision grids of model copies, kept by model handle: built from the copy's world triangles at
-// setup and refresh, queried by segment, sphere and capsule.
+// setup and refresh, queried by segment, sphere and capsule. Copies of one model set up where they
+// stand alike (a ship's 4,096 blocks at the grid's origin) share one grid.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,11 @@ public:
     const CollisionGrid* Grid(int model) const;
     // Drops the grid of a model handle (the model was deleted).
     void Forget(int model);
+    // Whether setups may share a grid with a copy that stands alike (on by default; off, every setup
+    // builds its own, as the benchmark's baseline does). The answers are the same either way.
+    void SetSharing(bool share);
+    // Grids built since the store was made (shared ones count once).
+    long long GridsBuilt() const;
 
 private:
     struct Impl;

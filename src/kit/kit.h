@@ -270,6 +270,10 @@ public:
     // ---- collision (with the model as it stood at its last setup or refresh) ----
     int SetupCollision(int model, int divX, int divY, int divZ);  // 0 ok, -1 bad handle
     void RefreshCollision(int model);
+    // Copies set up standing alike share one grid (the default); off, each builds its own. The same
+    // answers either way; the benchmarks compare the two. GridsBuilt counts the grids built so far.
+    void ShareCollisionGrids(bool share);
+    long long CollisionGridsBuilt() const;
     SegmentHit CollideSegment(int model, Vec3 from, Vec3 to) const;
     // The polygons within `radius` of the centre (or of the capsule's axis), at most `cap` of them.
     int CollideSphere(int model, Vec3 centre, float radius, std::vector<HitPolygon>& out, int cap) const;

@@ -17,6 +17,10 @@ void Kit::RefreshCollision(int model) {
     if (m) collision_->Refresh(model, *m);
 }
 
+void Kit::ShareCollisionGrids(bool share) { collision_->SetSharing(share); }
+
+long long Kit::CollisionGridsBuilt() const { return collision_->GridsBuilt(); }
+
 SegmentHit Kit::CollideSegment(int model, Vec3 from, Vec3 to) const {
     const CollisionGrid* grid = models_->Find(model) ? collision_->Grid(model) : nullptr;
     return grid ? grid->Segment(from, to) : SegmentHit{};
