@@ -247,6 +247,43 @@ TEST(BattleSound, StopEndsEveryLoopAndKeepsTheCopies) {
     for (int sound : sounds) EXPECT_TRUE(s.Info(sound).playing) << sound;
 }
 
+// The ship's set of sounding cells holds every block with a sound copy; following through it puts
+// each loop where following every listed block does, before and after a block has gone, and never
+// touches the handle of the lost block's freed copy.
+TEST(BattleSound, TheSoundingCellsFollowAsEveryListedBlockDoes) {
+    SoundGame s;
+    zv::BattleShip& ship = s.BuildBoat(0, 100.0f, 200.0f);
+    ship.initialBlocks = ship.liveBlocks;
+    int sounding = 0;
+    for (int l = 0; l < zv::ShipGrid; ++l)
+        for (int r = 0; r < zv::ShipGrid; ++r)
+            for (int c = 0; c < zv::ShipGrid; ++c) {
+                const bool has = ship.cells[l][r][c].sound != kit::kInvalid;
+                EXPECT_EQ(ship.soundCells.Has(l, r, c), has) << l << r << c;
+                sounding += has;
+            }
+    EXPECT_EQ(sounding, 2);
+    zv::StartBlockSounds(s.g());
+    ASSERT_EQ(zv::DestroyBlock(s.g(), 0, kStern.l, kStern.r, kStern.c, 1, 1, zv::CausePenetration, 0), 1);
+    EXPECT_TRUE(ship.soundCells.Has(kStern.l, kStern.r, kStern.c)) << "a set may name a cell that lost its sound";
+    s.hg.dir.Write("splash.wav", MakeWav(0.5));
+    const int splash = s.hg.kit().LoadSound("splash.wav", true);  // takes the freed handle
+    s.hg.kit().SetSoundPosition(splash, -9.0f, -9.0f, -9.0f);
+    zv::TurnShip(s.g(), 0, 0.7f);
+    float at[2][3];
+    for (int plain = 0; plain < 2; ++plain) {
+        s.g().battle.plainSearches = plain;
+        ship.position[0] += 25.0f;
+        zv::FollowBlockSounds(s.g(), 0);
+        const auto& bow = s.Info(s.SoundOf(0, kBow));
+        at[plain][0] = bow.x - ship.position[0];
+        at[plain][1] = bow.y;
+        at[plain][2] = bow.z - ship.position[2];
+        ExpectAt(s.Info(splash), -9.0f, -9.0f, -9.0f);
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(at[0][k], at[1][k]);
+}
+
 // A destroyed block's sound copy is deleted; the battle's loops never touch its old handle again,
 // even once another sound has taken that handle.
 TEST(BattleSound, ADestroyedBlocksSoundIsGone) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/game.h"
 #include "battle/simulate.h"
 #include "content_files.h"
 
@@ -67,6 +68,32 @@ TEST_F(Scenario, TheSkirmishEndsTheSameWayEveryTime) {
     EXPECT_EQ(firstResult.ended, 1) << "and the end countdown runs out within " << kFrameCap << " frames";
     EXPECT_EQ(firstResult.ships.size(), 6u);
     EXPECT_EQ(first, kGolden) << "the new digest:\n" << first;
+}
+
+// The world step's quick searches (the ships' cell sets and line boxes) against looking at every
+// cell: the same skirmish to the last bit of the running world hash, and the game's one line besides.
+TEST_F(Scenario, TheQuickSearchesFightTheSameSkirmishAsLookingAtEveryCell) {
+    std::string digests[2];
+    int turned = 0;
+    for (int plain = 0; plain < 2; ++plain) {
+        zv::SimOptions options;
+        options.seaPath = "Data\\Sea\\90_sim_skirmish.txt";
+        options.seed = kSeed;
+        options.maxFrames = kFrameCap;
+        ASSERT_EQ(zv::StartSimulation(g(), options), 0);
+        g().battle.plainSearches = plain;
+        float heading[zv::ShipSlotTotal];
+        for (int i = 0; i < zv::ShipSlotTotal; ++i) heading[i] = g().ships[i].rotation[1];
+        for (int frame = 0; frame < options.maxFrames && !zv::SimulationOver(g()); ++frame)
+            zv::StepSimulation(g(), options);
+        zv::SimResult result;
+        zv::CollectSimResult(g(), result);
+        digests[plain] = result.digest;
+        for (int i = 0; i < zv::ShipSlotTotal; ++i) turned += g().ships[i].rotation[1] != heading[i];
+        zv::ReleaseShips(g());
+    }
+    EXPECT_GT(turned, 2) << "the ships turned, so the line boxes were kept through turns";
+    EXPECT_EQ(digests[0], digests[1]);
 }
 
 TEST_F(Scenario, TheSameSeedFightsTheSameBattleTwice) {

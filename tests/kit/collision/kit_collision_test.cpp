@@ -1,5 +1,6 @@
 // The kit's collision calls on loaded models: grids follow a copy only when set up or refreshed,
-// and report the frame and material they hit.
+// and report the frame and material they hit; copies set up alike share a grid and answer alike.
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,87 @@ TEST_F(KitCollision, DeletingForgetsTheGrid) {
     EXPECT_FALSE(ShootAlongZ(0, 0).hit);
     ASSERT_EQ(kit_->SetupCollision(copy, 1, 1, 1), 0);
     EXPECT_TRUE(kit_->CollideSegment(copy, V(0, 0, -200), V(0, 0, 200)).hit);
+}
+
+// The answers of one copy to a fixed set of shots, spheres and capsules, for comparing two copies.
+std::vector<float> Answers(const kit::Kit& kit, int model) {
+    std::vector<float> out;
+    std::vector<HitPolygon> polygons;
+    for (float x = -30.0f; x <= 130.0f; x += 7.0f)
+        for (float y : {-9.0f, 0.0f, 12.0f, 14.5f}) {
+            const SegmentHit hit = kit.CollideSegment(model, V(x, y, -200), V(x, y, 200));
+            out.insert(out.end(), {hit.hit ? 1.0f : 0.0f, hit.point.x, hit.point.y, hit.point.z,
+                                   static_cast<float>(hit.frame), static_cast<float>(hit.material)});
+        }
+    for (const Vec3 c : {V(0, 0, -14), V(100, 0, -14), V(12, 12, 12)}) {
+        out.push_back(static_cast<float>(kit.CollideSphere(model, c, 6.0f, polygons, 10)));
+        for (const HitPolygon& p : polygons) out.insert(out.end(), {p.closest.x, p.closest.y, p.closest.z});
+        out.push_back(static_cast<float>(kit.CollideCapsule(model, c, c + V(40, 0, 0), 4.5f, polygons, 10)));
+        for (const HitPolygon& p : polygons) out.insert(out.end(), {p.closest.x, p.closest.y, p.closest.z});
+    }
+    return out;
+}
+
+// Copies of one model set up standing alike share one grid and answer as copies with grids of their
+// own do; a copy that stands otherwise (moved, scaled, a frame hidden, other divisions) gets its own,
+// and refreshing or deleting one copy never changes what the others answer.
+TEST_F(KitCollision, CopiesSetUpAlikeShareOneGridAndAnswerAsTheirOwnWould) {
+    const int a = kit_->DuplicateModel(boat_), b = kit_->DuplicateModel(boat_), alone = kit_->DuplicateModel(boat_);
+    kit_->ShareCollisionGrids(false);
+    ASSERT_EQ(kit_->SetupCollision(alone, 4, 4, 4), 0);
+    kit_->ShareCollisionGrids(true);
+    const long long before = kit_->CollisionGridsBuilt();
+    ASSERT_EQ(kit_->SetupCollision(a, 4, 4, 4), 0);
+    ASSERT_EQ(kit_->SetupCollision(b, 4, 4, 4), 0);
+    EXPECT_EQ(kit_->CollisionGridsBuilt() - before, 1) << "b shares a's grid";
+    const std::vector<float> own = Answers(*kit_, alone);
+    EXPECT_EQ(Answers(*kit_, a), own);
+    EXPECT_EQ(Answers(*kit_, b), own);
+
+    struct Case {
+        const char* what;
+        std::function<void(int)> change;
+        int divisions;
+    } cases[] = {
+        {"moved", [&](int m) { kit_->SetModelPosition(m, V(100, 0, 0)); }, 4},
+        {"scaled", [&](int m) { kit_->SetModelScale(m, V(2, 2, 2)); }, 4},
+        {"a frame hidden", [&](int m) { kit_->SetFrameVisible(m, kit_->FindFrame(m, "bridge"), false); }, 4},
+        {"other divisions", [&](int) {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int other = kit_->DuplicateModel(boat_);
+        c.change(other);
+        const long long built = kit_->CollisionGridsBuilt();
+        ASSERT_EQ(kit_->SetupCollision(other, c.divisions, c.divisions, c.divisions), 0);
+        EXPECT_EQ(kit_->CollisionGridsBuilt() - built, 1) << "a grid of its own";
+        kit_->ShareCollisionGrids(false);
+        const int check = kit_->DuplicateModel(other);
+        ASSERT_EQ(kit_->SetupCollision(check, c.divisions, c.divisions, c.divisions), 0);
+        kit_->ShareCollisionGrids(true);
+        EXPECT_EQ(Answers(*kit_, other), Answers(*kit_, check));
+        kit_->DeleteModel(check);
+        kit_->DeleteModel(other);
+    }
+
+    // b moves and is refreshed: it answers where it stands now, a still where both stood.
+    kit_->SetModelPosition(b, V(100, 0, 0));
+    kit_->RefreshCollision(b);
+    EXPECT_FALSE(kit_->CollideSegment(b, V(0, 0, -200), V(0, 0, 200)).hit);
+    EXPECT_TRUE(kit_->CollideSegment(b, V(100, 0, -200), V(100, 0, 200)).hit);
+    EXPECT_EQ(Answers(*kit_, a), own);
+    // A new copy set up where a stands shares a's grid; deleting a leaves it answering.
+    const int c = kit_->DuplicateModel(boat_);
+    const long long built = kit_->CollisionGridsBuilt();
+    ASSERT_EQ(kit_->SetupCollision(c, 4, 4, 4), 0);
+    EXPECT_EQ(kit_->CollisionGridsBuilt(), built);
+    kit_->DeleteModel(a);
+    EXPECT_EQ(Answers(*kit_, c), own);
+    // b, refreshed back where it started, has its own grid again and answers as the others.
+    kit_->SetModelPosition(b, V(0, 0, 0));
+    kit_->RefreshCollision(b);
+    EXPECT_EQ(Answers(*kit_, b), own);
+    EXPECT_EQ(Answers(*kit_, c), own);
 }
 
 }  // namespace
