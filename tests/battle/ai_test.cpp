@@ -12,6 +12,7 @@
 
 #include "ai_fixture.h"
 #include "battle/battle.h"
+#include "battle/damage.h"
 #include "battle/motion.h"
 #include "battle/simulate.h"
 
@@ -417,6 +418,37 @@ TEST(AiTarget, OneEnemyInRangeIsFoundByBothBranches) {
         EXPECT_EQ(std::make_tuple(ai.aimLayer, ai.aimRow, ai.aimColumn), std::make_tuple(0, 0, 5)) << "the magazine";
     }
     EXPECT_EQ(branches, (std::set<bool>{false, true}));
+}
+
+// The aim block is drawn from the target's explosive blocks in grid order: through the ship's set
+// of explosive cells it is the same block as counting every cell, and a lost magazine (still named
+// by the set) is never drawn.
+TEST(AiTarget, TheAimBlockIsTheSameThroughTheExplosiveCellsAsCountingEveryCell) {
+    AiGame a;
+    Gunboat(a, 1, 0.0f, 0.0f, 1);
+    zv::BattleShip& target = a.Ship(3,
+                                    {{0, 0, 0, kHull}, {0, 0, 1, kMagazine}, {2, 0, 3, kMagazine}, {0, 3, 1, kMagazine},
+                                     {5, 2, 0, kMagazine}, {1, 0, 4, kMagazine}, {0, 0, 2, kHull}},
+                                    kBridge, 0.0f, 800.0f, 0);
+    target.initialBlocks = target.liveBlocks;
+    ASSERT_EQ(zv::DestroyBlock(a.g(), 3, 2, 0, 3, 1, 1, zv::CausePenetration, 0), 1);
+    ASSERT_TRUE(target.explosiveCells.Has(2, 0, 3));
+    a.Record(1, -1, 1000.0f, 1, 100);
+    std::set<std::tuple<int, int, int>> drawn;
+    for (int seed = 1; seed <= 40; ++seed) {
+        std::tuple<int, int, int> aim[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            a.g().battle.plainSearches = plain;
+            a.g().battle.rng.Seed(static_cast<std::uint32_t>(seed));
+            zv::ShipAi& ai = a.g().mission.ai[1];
+            ai.aimLayer = -1;
+            ASSERT_EQ(zv::ChooseTarget(a.g(), -1, 1), 0) << seed;
+            aim[plain] = std::make_tuple(ai.aimLayer, ai.aimRow, ai.aimColumn);
+        }
+        EXPECT_EQ(aim[0], aim[1]) << seed;
+        drawn.insert(aim[0]);
+    }
+    EXPECT_EQ(drawn, (std::set<std::tuple<int, int, int>>{{0, 0, 1}, {0, 3, 1}, {5, 2, 0}, {1, 0, 4}}));
 }
 
 TEST(AiTarget, TheNearestBranchTakesTheNearestAndTheOtherAnyShipInRange) {
