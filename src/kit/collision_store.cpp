@@ -143,12 +143,18 @@ struct CollisionStore::Impl {
         nextOffer = (nextOffer + 1) % kSharedKept;
     }
 
-    // The entry's grid is about to change in place: nobody else may see it change.
-    void Withdraw(Entry& e) {
-        if (!e.offered) return;
+    // Makes the entry's grid its own before it is built: the old one when nobody else holds it (taken
+    // off offer, so nobody picks it up while it changes), else a new one.
+    void OwnGrid(Entry& e) {
+        if (e.grid && e.grid.use_count() == 1) {
+            if (e.offered) {
+                for (Offer& o : shared)
+                    if (!o.grid.owner_before(e.grid) && !e.grid.owner_before(o.grid)) o.grid.reset();
+            }
+        } else {
+            e.grid = std::make_shared<CollisionGrid>();
+        }
         e.offered = false;
-        for (Offer& o : shared)
-            if (!o.grid.owner_before(e.grid) && !e.grid.owner_before(o.grid)) o.grid.reset();
     }
 };
 
@@ -159,7 +165,6 @@ void CollisionStore::Setup(int model, const ModelInstance& instance, int divX, i
     if (model < 0) return;
     if (static_cast<std::size_t>(model) >= impl_->entries.size()) impl_->entries.resize(model + 1);
     Impl::Entry& e = impl_->entries[model];
-    impl_->Withdraw(e);
     e.set = true;
     e.div[0] = divX;
     e.div[1] = divY;
@@ -171,8 +176,7 @@ void CollisionStore::Setup(int model, const ModelInstance& instance, int divX, i
             return;
         }
     }
-    // A grid of its own: built into the old one when nobody else holds it.
-    if (!e.grid || e.grid.use_count() > 1) e.grid = std::make_shared<CollisionGrid>();
+    impl_->OwnGrid(e);
     impl_->Build(*e.grid, e.div, instance);
     e.offered = impl_->sharing;
     if (impl_->sharing) impl_->AddOffer(instance, e.div, e.grid);
@@ -184,8 +188,7 @@ bool CollisionStore::Refresh(int model, const ModelInstance& instance) {
     if (!e.set) return false;
     // A refreshed copy stands where it stands alone (a block placed on its ship): its own grid, kept
     // off offer, rebuilt in place from then on.
-    impl_->Withdraw(e);
-    if (!e.grid || e.grid.use_count() > 1) e.grid = std::make_shared<CollisionGrid>();
+    impl_->OwnGrid(e);
     impl_->Build(*e.grid, e.div, instance);
     return true;
 }

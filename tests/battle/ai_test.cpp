@@ -427,9 +427,9 @@ TEST(AiTarget, TheAimBlockIsTheSameThroughTheExplosiveCellsAsCountingEveryCell) 
     AiGame a;
     Gunboat(a, 1, 0.0f, 0.0f, 1);
     zv::BattleShip& target = a.Ship(3,
-                                    {{0, 0, 0, kHull}, {0, 0, 1, kMagazine}, {2, 0, 3, kMagazine}, {0, 3, 1, kMagazine},
-                                     {5, 2, 0, kMagazine}, {1, 0, 4, kMagazine}, {0, 0, 2, kHull}},
-                                    kBridge, 0.0f, 800.0f, 0);
+                                    {{0, 0, 0, zvtest::kHull}, {0, 0, 1, zvtest::kMagazine}, {2, 0, 3, zvtest::kMagazine}, {0, 3, 1, zvtest::kMagazine},
+                                     {5, 2, 0, zvtest::kMagazine}, {1, 0, 4, zvtest::kMagazine}, {0, 0, 2, zvtest::kHull}},
+                                    zvtest::kBridge, 0.0f, 800.0f, 0);
     target.initialBlocks = target.liveBlocks;
     ASSERT_EQ(zv::DestroyBlock(a.g(), 3, 2, 0, 3, 1, 1, zv::CausePenetration, 0), 1);
     ASSERT_TRUE(target.explosiveCells.Has(2, 0, 3));
