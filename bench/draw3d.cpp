@@ -1,6 +1,8 @@
 // Frame time of a battle-sized scene: 41 ships of 16 x 16 x 16 outlined blocks from 20 block models,
-// drawn through the kit with the SDL backend, instanced as built and with one draw call per copy.
-// Run it with a display (tests/e2e/with_display.sh, or SDL_VIDEODRIVER=offscreen).
+// drawn through the kit with the SDL backend: every copy handed over (instanced as built, or one draw
+// call per copy), the battle's block-by-block path, and the ship meshes (near, and with far ships
+// drawn from their coarse meshes). Run it with a display (tests/e2e/with_display.sh, or
+// SDL_VIDEODRIVER=offscreen).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/ship_mesh.h"
 #include "kit/backend.h"
 #include "kit/kit.h"
 #include "kit/sdl/gl_renderer3d.h"
@@ -78,8 +81,37 @@ struct Battle {
     std::unique_ptr<kit::Kit> kit;
     kit::GlRenderer3D* renderer = nullptr;
     std::vector<int> copies;
+    std::unique_ptr<zv::BattleShip[]> ships;  // the same copies as the battle holds them
+    zv::ShipMeshes meshes;
+    zv::ShipView view;
     std::string error;
 };
+
+// The ships' records: every cell holds its copy, still, at its place in the grid.
+void FillShips(Battle& b) {
+    b.ships = std::make_unique<zv::BattleShip[]>(kShips);
+    std::size_t next = 0;
+    for (int ship = 0; ship < kShips; ++ship) {
+        zv::BattleShip& s = b.ships[static_cast<std::size_t>(ship)];
+        const Vec3 origin{static_cast<float>(ship % kShipsAcross) * kShipSpacing, -120.0f,
+                          static_cast<float>(ship / kShipsAcross) * kShipSpacing};
+        s.position[0] = origin.x, s.position[1] = origin.y, s.position[2] = origin.z;
+        s.centre[0] = s.centre[1] = s.centre[2] = kCells * kCell / 2;
+        s.weight = 1.0f;
+        for (int x = 0; x < kCells; ++x)
+            for (int y = 0; y < kCells; ++y)
+                for (int z = 0; z < kCells; ++z) {
+                    zv::ShipCell& c = s.cells[x][y][z];
+                    c.present = 1;
+                    c.blockType = (x + y * 3 + z * 7 + ship) % kBlockTypes;
+                    c.model = b.copies[next++];
+                    c.offset[0] = (x + 0.5f) * kCell, c.offset[1] = (y + 0.5f) * kCell, c.offset[2] = (z + 0.5f) * kCell;
+                    c.rotation[1] = static_cast<float>((x + z) % 4) * 1.5707964f;
+                    s.weaponOfCell[x][y][z] = -1;
+                    ++s.lineBlockCount[x][z];
+                }
+    }
+}
 
 Battle& TheBattle() {
     static Battle b = [] {
@@ -138,14 +170,36 @@ Battle& TheBattle() {
         const float midX = (kShipsAcross - 1) * kShipSpacing / 2 + kCells * kCell / 2;
         const float midZ = ((kShips - 1) / kShipsAcross) * kShipSpacing / 2 + kCells * kCell / 2;
         out.kit->SetCamera({midX, 2600.0f, midZ - 3400.0f}, {midX, 0.0f, midZ});
+        FillShips(out);
+        out.view.eye = out.kit->CameraEye();
+        out.view.lookAt = out.kit->CameraTarget();
         return out;
     }();
     return b;
 }
 
-void DrawFrame(Battle& b) {
+// How a frame hands the ships over.
+enum Path { kCopiesInstanced, kCopiesOneCallEach, kBlockByBlock, kShipMeshes, kShipMeshesCoarseFar };
+
+constexpr float kNoCoarse = 1e30f;
+// Ships farther than this are drawn from their coarse meshes: the back rows of the fleet.
+constexpr float kCoarseBeyond = 4500.0f;
+
+void Submit(Battle& b, int path) {
+    if (path == kCopiesInstanced || path == kCopiesOneCallEach) {
+        for (int c : b.copies) b.kit->DrawModel(c);
+        return;
+    }
+    zv::ShipView view = b.view;
+    view.oneByOne = path == kBlockByBlock;
+    view.coarseBeyond = path == kShipMeshesCoarseFar ? kCoarseBeyond : kNoCoarse;
+    view.mergesPerFrame = 1 << 20;  // the benchmark times drawing; merging is timed on its own
+    for (int i = 0; i < kShips; ++i) b.meshes.Draw(*b.kit, i, b.ships[static_cast<std::size_t>(i)], view);
+}
+
+void DrawFrame(Battle& b, int path) {
     b.kit->Clear();
-    for (int c : b.copies) b.kit->DrawModel(c);
+    Submit(b, path);
     b.kit->Flip();
 }
 
@@ -155,28 +209,33 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SkipWithError(b.error.c_str());
         return;
     }
-    b.renderer->SetInstancing(state.range(0) != 0);
-    DrawFrame(b);  // meshes uploaded, buffers grown
+    const int path = static_cast<int>(state.range(0));
+    b.renderer->SetInstancing(path != kCopiesOneCallEach);
+    DrawFrame(b, path);  // meshes merged and uploaded, buffers grown
+    DrawFrame(b, path);
     // ZV_DRAW3D_SHOT=name.png keeps a picture of the scene (in the bench's temp folder, named on stderr).
-    if (const char* shot = getenv("ZV_DRAW3D_SHOT"); shot && state.range(0) != 0) {
-        if (b.kit->SaveScreenPng(shot, 0, 0, kit::kScreenWidth, kit::kScreenHeight) == 0)
-            std::fprintf(stderr, "draw3d: the scene is in %s/%s\n", b.folder.c_str(), shot);
+    if (const char* shot = getenv("ZV_DRAW3D_SHOT"); shot && path != kCopiesOneCallEach) {
+        const std::string name = std::to_string(path) + "_" + shot;
+        if (b.kit->SaveScreenPng(name, 0, 0, kit::kScreenWidth, kit::kScreenHeight) == 0)
+            std::fprintf(stderr, "draw3d: the scene is in %s/%s\n", b.folder.c_str(), name.c_str());
     }
-    for (auto _ : state) DrawFrame(b);
+    for (auto _ : state) DrawFrame(b, path);
     state.counters["draw_calls"] = static_cast<double>(b.renderer->LastFrameDrawCalls3D());
     state.counters["copies"] = static_cast<double>(b.copies.size());
     b.renderer->SetInstancing(true);
 }
 
-// Only the kit's side of a frame: copies handed over and queued, nothing drawn.
-void BM_BattleQueueOnly(benchmark::State& state) {
+// Only the main thread's side of a frame: copies and meshes handed over and queued, nothing drawn.
+void BM_BattleSubmit(benchmark::State& state) {
     Battle& b = TheBattle();
     if (!b.error.empty()) {
         state.SkipWithError(b.error.c_str());
         return;
     }
+    const int path = static_cast<int>(state.range(0));
+    DrawFrame(b, path);  // merged before timing
     for (auto _ : state) {
-        for (int c : b.copies) b.kit->DrawModel(c);
+        Submit(b, path);
         state.PauseTiming();
         b.kit->Clear();  // draws the queue, then wipes it away
         b.kit->Flip();
@@ -184,9 +243,52 @@ void BM_BattleQueueOnly(benchmark::State& state) {
     }
 }
 
+// Merging again what a lost block changes: one slab of one ship (the frame it happens in).
+void BM_SlabMergeAfterLoss(benchmark::State& state) {
+    Battle& b = TheBattle();
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    zv::BattleShip& ship = b.ships[0];
+    DrawFrame(b, kShipMeshes);
+    int merges = 0;
+    for (auto _ : state) {
+        zv::ShipCell& cell = ship.cells[5][15][5];
+        cell.state = cell.state == -3 ? 0 : -3;  // lost, then back
+        const int before = b.meshes.Merges(0);
+        Submit(b, kShipMeshes);
+        merges += b.meshes.Merges(0) - before;
+        state.PauseTiming();
+        b.kit->Clear();
+        b.kit->Flip();
+        state.ResumeTiming();
+    }
+    ship.cells[5][15][5].state = 0;
+    state.counters["slab_merges"] = benchmark::Counter(merges, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)->ArgName("instanced")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BattleQueueOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BattleFrame)
+    ->ArgName("path")
+    ->Arg(kCopiesInstanced)
+    ->Arg(kCopiesOneCallEach)
+    ->Arg(kBlockByBlock)
+    ->Arg(kShipMeshes)
+    ->Arg(kShipMeshesCoarseFar)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BattleSubmit)
+    ->ArgName("path")
+    ->Arg(kCopiesInstanced)
+    ->Arg(kBlockByBlock)
+    ->Arg(kShipMeshes)
+    ->Arg(kShipMeshesCoarseFar)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SlabMergeAfterLoss)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

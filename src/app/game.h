@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/assets.h"
 #include "kit/kit.h"
@@ -96,6 +97,8 @@ struct Screens {
     std::function<void(Game&)> resultScreen;  // the reward after a completed mission
 };
 
+class ShipMeshes;
+
 struct Game {
     explicit Game(kit::Kit& k) : kit(k) {}
     Game(const Game&) = delete;
@@ -117,6 +120,7 @@ struct Game {
     BattleState battle;    // the running battle's values
     Gunnery gunnery;       // the shells in flight, the next shot's dispersion, the player's aim
     Effects effects;       // splashes, explosions, smoke and wake rings; the smoke emitters
+    std::shared_ptr<ShipMeshes> shipMeshes;  // the ships' merged blocks, made on the first battle draw
     KeyCounters keys;  // held counters of the screen that runs now
     bool quitQuestionOpen = false;
     bool cursorVisible = true;

@@ -11,59 +11,16 @@
 #include "battle/gunnery.h"
 #include "battle/hud.h"
 #include "data/block_table.h"
+#include "battle/ship_mesh.h"
 #include "ship/assembly.h"
 
 namespace zv {
 namespace {
 
-constexpr float kCoarseDistance = 1000.0f;
+// Share of the view's reach beyond which ships are drawn from their coarse meshes.
+constexpr float kCoarseShare = 0.7f;
 
 bool Alive(const BattleShip& s) { return s.weight > 0.0f; }
-
-bool Solid(const ShipCell& c) { return c.present && (c.state == 0 || c.state == -1); }
-
-// A far block may stay undrawn when the line from it to the camera passes close to a solid
-// neighbour, which then hides it.
-bool HiddenByNeighbour(const BattleShip& ship, int l, int r, int c, kit::Vec3 at, kit::Vec3 eye) {
-    static const int kSteps[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const auto& s : kSteps) {
-        const int nl = l + s[0], nr = r + s[1], nc = c + s[2];
-        if (nl < 0 || nl >= ShipGrid || nr < 0 || nr >= ShipGrid || nc < 0 || nc >= ShipGrid) continue;
-        const ShipCell& n = ship.cells[nl][nr][nc];
-        if (!Solid(n)) continue;
-        const kit::Vec3 p{ship.position[0] + n.offset[0], ship.position[1] + n.offset[1],
-                          ship.position[2] + n.offset[2]};
-        if (kit::SegmentPointDistance(at, eye, p) < 22.5f) return true;
-    }
-    return false;
-}
-
-void DrawShip(Game& g, BattleShip& ship, kit::Vec3 eye, kit::Vec3 lookAt) {
-    const bool animate = g.settings.Anime != 0;
-    for (int l = 0; l < ShipGrid; ++l) {
-        for (int c = 0; c < ShipGrid; ++c) {
-            if (ship.lineBlockCount[l][c] <= 0) continue;
-            for (int r = 0; r < ShipGrid; ++r) {
-                ShipCell& cell = ship.cells[l][r][c];
-                if (!cell.present || cell.state == -1 || cell.state == -3 || cell.model < 0) continue;
-                const kit::Vec3 at{ship.position[0] + cell.offset[0], ship.position[1] + cell.offset[1],
-                                   ship.position[2] + cell.offset[2]};
-                if (g.kit.BoxOutsideView(at - kit::Vec3{15, 15, 15}, at + kit::Vec3{15, 15, 15})) continue;
-                if (kit::SegmentPointDistance(lookAt, eye, at) >= kCoarseDistance &&
-                    HiddenByNeighbour(ship, l, r, c, at, eye))
-                    continue;
-                g.kit.SetModelPosition(cell.model, at);
-                g.kit.SetModelRotation(cell.model, {cell.rotation[0] + ship.rotation[0],
-                                                    cell.rotation[1] + ship.rotation[1],
-                                                    cell.rotation[2] + ship.rotation[2]});
-                // The world has already run the block's clock; drawing only shows the pose (or the
-                // model at rest with animations off; a destruction animation always shows).
-                g.kit.SetAnimationTime(cell.model, animate || cell.animKind == 4 ? cell.animTime : 0.0f);
-                g.kit.DrawModel(cell.model);
-            }
-        }
-    }
-}
 
 void DrawNamePlates(Game& g) {
     for (int i = 0; i < ShipSlotTotal; ++i) {
@@ -129,18 +86,27 @@ void DrawSea(Game& g) {
 }
 
 void DrawShips(Game& g) {
-    const kit::Vec3 eye = g.kit.CameraEye();
-    const kit::Vec3 lookAt = g.kit.CameraTarget();
+    ShipView view;
+    view.eye = g.kit.CameraEye();
+    view.lookAt = g.kit.CameraTarget();
+    view.animate = g.settings.Anime != 0;
     const float far = g.settings.ViewFar;
+    // Past this a ship is a few pixels a block across, deep in the fog: boxes stand in for its blocks.
+    view.coarseBeyond = far * kCoarseShare;
+    if (!g.shipMeshes) g.shipMeshes = std::make_shared<ShipMeshes>();
+    ShipMeshes& meshes = *g.shipMeshes;
     SetDaylight(g);
     for (int i = 0; i < ShipSlotTotal; ++i) {
         BattleShip& ship = g.ships[i];
-        if (!Alive(ship)) continue;
+        if (!Alive(ship)) {
+            meshes.Forget(g.kit, i);
+            continue;
+        }
         const kit::Vec3 centre{ship.position[0] + ship.centre[0], ship.position[1] + ship.centre[1],
                                ship.position[2] + ship.centre[2]};
-        const kit::Vec3 d = centre - eye;
+        const kit::Vec3 d = centre - view.eye;
         if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > far) continue;
-        DrawShip(g, ship, eye, lookAt);
+        meshes.Draw(g.kit, i, ship, view);
     }
     g.kit.SetBright(255, 255, 255);
 }

@@ -100,6 +100,17 @@ struct BillboardItem {
     bool additive = false;  // adds its light (fire, flashes) instead of covering what lies behind
 };
 
+// One model copy handed to MergeModels: the copy as it stands (its scale, frames, animation pose,
+// textures and outline) but placed at `position` and turned by `rotation` (about x, then y, then z) in
+// the merged model's own space, filling grid cell `cell` (cells are `cellSize` wide, centred on `position`).
+struct MergePiece {
+    int model = kInvalid;
+    Vec3 position;
+    Vec3 rotation;
+    int cell[3] = {};
+    bool drawn = true;  // false: a neighbour that only hides the faces it shares with drawn pieces
+};
+
 // Reports whether the application is active (focused); set with SetActivationHandler.
 using ActivationHandler = std::function<void(bool active)>;
 
@@ -266,6 +277,17 @@ public:
     void DetachAnimation(int model);
     void SetAnimationTime(int model, float time);
     float AnimationTotalTime(int model, int index) const;  // 0 when the model has no such animation
+
+    // ---- merged models ----
+    // One model holding the triangles of every drawn piece in one frame, a run per material and
+    // picture, without the triangles lying on a face two neighbouring cells share when the neighbour
+    // (drawn or not) is a piece whose own triangles cover that whole face. `coarse`: each drawn piece
+    // stands as a plain box filling its cell in its most used material. `into` names a merged model to
+    // remake in place (the handle is kept); otherwise a new model is made. Pieces with a bad handle,
+    // translucent or additive copies and numbers that are not finite are left out. Returns the handle,
+    // or kInvalid when `into` is not a merged model.
+    int MergeModels(const MergePiece* pieces, int count, float cellSize, bool coarse, int into = kInvalid);
+    int ModelTriangleCount(int model) const;  // over all frames; 0 for a bad handle
 
     // ---- collision (with the model as it stood at its last setup or refresh) ----
     int SetupCollision(int model, int divX, int divY, int divZ);  // 0 ok, -1 bad handle

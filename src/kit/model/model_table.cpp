@@ -98,7 +98,8 @@ Mat4 InstanceMatrix(const ModelInstance& m) {
     return Multiply(Translation(m.position), Multiply(RotationXYZ(m.rotation), Scaling(m.scale)));
 }
 
-void InstanceFrameMatrices(const ModelInstance& m, std::vector<Mat4>& out, std::vector<std::uint8_t>* visible) {
+void InstanceFrameMatrices(const ModelInstance& m, std::vector<Mat4>& out, std::vector<std::uint8_t>* visible,
+                           const Mat4* placed) {
     const std::size_t count = m.data ? m.data->frames.size() : 0;
     out.assign(count, Mat4{});
     if (visible) visible->assign(count, 1);
@@ -116,7 +117,7 @@ void InstanceFrameMatrices(const ModelInstance& m, std::vector<Mat4>& out, std::
             if (visible && !key.visible) (*visible)[track.frame] = 0;
         }
     }
-    const Mat4 instance = InstanceMatrix(m);
+    const Mat4 instance = placed ? *placed : InstanceMatrix(m);
     for (std::size_t f = 0; f < count; ++f) {
         const FrameData& frame = data.frames[f];
         Mat4 local = Multiply(Translation(frame.pivot), out[f]);

@@ -18,6 +18,9 @@ class Backend;
 struct TextureSet {
     Backend* backend = nullptr;
     std::vector<int> images;  // per material, kInvalid where there is none
+    // A merged model's pictures belong to the models it was made from: they are kept alive here
+    // (and `backend` is null, so nothing is deleted twice).
+    std::vector<std::shared_ptr<TextureSet>> borrowed;
     ~TextureSet();
 };
 
@@ -36,6 +39,7 @@ struct ModelInstance {
     std::vector<std::uint8_t> frameVisible;
     int animation = -1;                  // attached animation, or -1
     float animationTime = 0.0f;
+    bool merged = false;                 // made by MergeModels
 };
 
 // The instance's own matrix: scale, then the turn about x, y, z, then the move to its position.
@@ -43,7 +47,9 @@ Mat4 InstanceMatrix(const ModelInstance& m);
 // Per frame, the matrix from model space to world: instance matrix, parents first, then the frame's
 // animation and local motion about its pivot. `visible` (optional) gets each frame's visibility,
 // animations' hidden keys included.
-void InstanceFrameMatrices(const ModelInstance& m, std::vector<Mat4>& out, std::vector<std::uint8_t>* visible);
+// `instance` (optional) stands in for the copy's own matrix.
+void InstanceFrameMatrices(const ModelInstance& m, std::vector<Mat4>& out, std::vector<std::uint8_t>* visible,
+                           const Mat4* instance = nullptr);
 
 // Reads a model document and the animation file beside it. Null and a reason when it cannot be read.
 std::shared_ptr<const ModelData> LoadModelData(const std::string& gamePath, std::string& error);

@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "kit/model/model_merge.h"
 #include "kit/sdl/gl_shader3d.h"
 
 namespace kit {
@@ -111,6 +112,7 @@ std::unique_ptr<Mesh3D> MeshCache::Upload(const std::shared_ptr<const ModelData>
     std::vector<std::uint32_t> indices;
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     constexpr std::size_t kMaxVertices = 1u << 26;
+    const bool merged = IsMergedModel(*data);
     for (const FrameData& f : data->frames) {
         MeshFrame3D frame;
         const std::size_t base = vertices.size();
@@ -134,7 +136,14 @@ std::unique_ptr<Mesh3D> MeshCache::Upload(const std::shared_ptr<const ModelData>
             flo = {std::min(flo.x, p.x), std::min(flo.y, p.y), std::min(flo.z, p.z)};
             fhi = {std::max(fhi.x, p.x), std::max(fhi.y, p.y), std::max(fhi.z, p.z)};
         }
-        HullDirections(f, vertices, base);
+        // A merged model's outline frame carries its hull's pushes in its normals; its surface has
+        // no hull of its own.
+        const bool hullFrame = merged && f.name == kMergedOutlineFrame;
+        if (hullFrame) {
+            for (std::size_t i = 0; i < n; ++i) std::memcpy(vertices[base + i].hull, vertices[base + i].normal, sizeof(float) * 3);
+        } else {
+            HullDirections(f, vertices, base);
+        }
         // Only whole triangles whose corners exist; a range that reaches outside the list is cut.
         for (const MaterialRange& r : f.ranges) {
             const std::size_t first = std::min<std::size_t>(r.first, f.indices.size());
@@ -150,7 +159,10 @@ std::unique_ptr<Mesh3D> MeshCache::Upload(const std::shared_ptr<const ModelData>
                 indices.insert(indices.end(), {std::uint32_t(base + a), std::uint32_t(base + b), std::uint32_t(base + c)});
             }
             out.count = static_cast<std::uint32_t>(indices.size()) - out.first;
-            if (out.count > 0) frame.ranges.push_back(out);
+            out.outlineFirst = out.first;
+            out.outlineCount = merged && !hullFrame ? 0 : out.count;
+            if (hullFrame) out.count = 0;  // drawn by the outline pass only
+            if (out.count > 0 || out.outlineCount > 0) frame.ranges.push_back(out);
         }
         if (n > 0) {
             frame.centre = (flo + fhi) * 0.5f;

@@ -26,6 +26,9 @@ struct MeshRange3D {
     Material3D look;
     std::uint32_t first = 0;  // into the mesh's index buffer (all frames)
     std::uint32_t count = 0;  // indices, a multiple of three
+    // The triangles the outline hull is drawn from: the range's own, except in a merged model, whose
+    // surface has none and whose outline frame is drawn by the outline pass alone (count 0).
+    std::uint32_t outlineFirst = 0, outlineCount = 0;
 };
 
 struct MeshFrame3D {

@@ -98,7 +98,7 @@ private:
     void SetMaterial(const Material3D& look, const Texture3D& texture, bool lit);
     void SetWinding(bool mirrored);
     void PointInstances(GLintptr offset);
-    void DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr offset, std::size_t count);
+    void DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr offset, std::size_t count, bool outline = false);
     void DrawOpaque();
     void DrawOutlines();
     void DrawTranslucent();

@@ -159,19 +159,22 @@ void GlRenderer3D::PointInstances(GLintptr offset) {
                           Offset(static_cast<std::size_t>(offset) + offsetof(Instance, tint)));
 }
 
-void GlRenderer3D::DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr offset, std::size_t count) {
+void GlRenderer3D::DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr offset, std::size_t count,
+                             bool outline) {
     const MeshRange3D& r = mesh.frames[static_cast<std::size_t>(frame)].ranges[static_cast<std::size_t>(range)];
-    const void* first = Offset(std::size_t(r.first) * sizeof(std::uint32_t));
+    const std::uint32_t indices = outline ? r.outlineCount : r.count;
+    if (indices == 0) return;
+    const void* first = Offset(std::size_t(outline ? r.outlineFirst : r.first) * sizeof(std::uint32_t));
     if (instancing_) {
         PointInstances(offset);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT, first,
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, first,
                                 static_cast<GLsizei>(count));
         ++drawCalls_;
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
         PointInstances(offset + static_cast<GLintptr>(i * sizeof(Instance)));
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT, first, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, first, 1);
         ++drawCalls_;
     }
 }
@@ -210,7 +213,7 @@ void GlRenderer3D::DrawOutlines() {
         bound = &mesh;
         SetWinding(group.key.mirrored);
         glUniform2f(shader_.outline, group.key.outline * mesh.radius, std::max(kOutlineMinPixels, group.key.dot * 2.0f));
-        DrawRange(mesh, group.key.frame, group.key.range, group.offset, group.instances.size());
+        DrawRange(mesh, group.key.frame, group.key.range, group.offset, group.instances.size(), true);
     }
     if (!any) return;
     glUniform1i(shader_.outlinePass, 0);
