@@ -114,6 +114,36 @@ TEST_F(MergeModels, OneFrameAtThePiecesPlacesWithARunPerMaterialAndPicture) {
     EXPECT_NEAR(backend_->outline * mergedRadius, blockPush, 1e-3f);
 }
 
+TEST_F(MergeModels, PlainColoursShareOneRunThroughAColourStrip) {
+    std::string cube = zvtest::CubeObject("cube", {0, 0, 0}, 5.0f, "", 0);
+    dir_.Write("red.mqo", zvtest::MqoDoc("Material 1 {\r\n\t\"red\" col(1 0 0 1)\r\n}\r\n" + cube));
+    const int red = kit_->LoadModel("red.mqo");
+    const kit::MergePiece pieces[] = {Piece(Copy(plain_), 0, 0, 0), Piece(Copy(red), 0, 0, 1)};
+    const int writes = backend_->pixelWrites;
+    const int merged = kit_->MergeModels(pieces, 2, 30.0f, false);
+    EXPECT_EQ(backend_->pixelWrites, writes + 1) << "one strip of two colours";
+    kit_->DrawModel(merged);
+    ASSERT_TRUE(backend_->data);
+    const kit::FrameData& f = backend_->data->frames[0];
+    ASSERT_EQ(f.ranges.size(), 1u);
+    EXPECT_EQ(f.ranges[0].count, 3u * 20u);
+    const int strip = backend_->textures[static_cast<std::size_t>(f.ranges[0].material)];
+    int w = 0, h = 0;
+    ASSERT_TRUE(kit_->ImageSize(strip, w, h));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    // Each cube's corners point at its own texel: the plain one's ten triangles come first.
+    for (std::uint32_t i = 0; i < f.ranges[0].count; ++i) {
+        const kit::Vertex& v = f.vertices[f.indices[i]];
+        EXPECT_FLOAT_EQ(v.uv[0], i >= 30 ? 0.75f : 0.25f) << i;
+        EXPECT_FLOAT_EQ(v.uv[1], 0.5f);
+    }
+    const kit::MaterialData& look = backend_->data->materials[static_cast<std::size_t>(f.ranges[0].material)];
+    EXPECT_EQ(look.colour[0], 1.0f);
+    kit_->DeleteModel(merged);
+    EXPECT_FALSE(kit_->ImageSize(strip, w, h)) << "the strip goes with the merged model";
+}
+
 TEST_F(MergeModels, PicturesOutliveTheCopiesTheyCameFrom) {
     const int copy = Copy(painted_);
     const kit::MergePiece piece = Piece(copy, 0, 0, 0);
