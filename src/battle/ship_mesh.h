@@ -20,7 +20,7 @@ struct ShipView {
     kit::Vec3 lookAt;
     bool animate = true;            // the animation setting: off shows blocks at rest (destruction always plays)
     float coarseBeyond = 9000.0f;   // a ship whose middle is farther from the eye is drawn from its coarse mesh
-    int mergesPerFrame = 24;        // slabs merged a frame at most; the rest draw block by block meanwhile
+    int mergesPerFrame = 8;         // slabs merged a frame at most; the rest draw block by block meanwhile
     bool oneByOne = false;          // every block its own copy, as before ship meshes (benchmarks compare)
 };
 

@@ -141,7 +141,7 @@ std::unique_ptr<Mesh3D> MeshCache::Upload(const std::shared_ptr<const ModelData>
         const bool hullFrame = merged && f.name == kMergedOutlineFrame;
         if (hullFrame) {
             for (std::size_t i = 0; i < n; ++i) std::memcpy(vertices[base + i].hull, vertices[base + i].normal, sizeof(float) * 3);
-        } else {
+        } else if (!merged) {
             HullDirections(f, vertices, base);
         }
         // Only whole triangles whose corners exist; a range that reaches outside the list is cut.
