@@ -75,6 +75,10 @@ void DrawLand(Game& g) {
 void DrawSea(Game& g) {
     const MissionSetup& s = g.mission.setup;
     g.kit.SetFogColour(s.fogColour[0], s.fogColour[1], s.fogColour[2]);
+    // The sky only shows where nothing else stands, and the water's wave and ripple layers make one
+    // surface: the renderer can then leave most of the screen's pixels to be filled once.
+    g.kit.SetModelRole(s.skyModel, kit::ModelRole::Backdrop);
+    g.kit.SetModelRole(s.waterModel, kit::ModelRole::Layers);
     g.kit.DrawModel(s.skyModel);
     if (s.landDrawnLast == 0) {
         DrawLand(g);

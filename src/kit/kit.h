@@ -65,6 +65,14 @@ enum class Blend { None, Alpha, Add, Sub, Multiply };
 
 enum class Play { Normal, Loop, Background };  // Background: returns at once, plays once
 
+// What a model copy is to the scene, so that a renderer may draw it more cheaply.
+enum class ModelRole : std::uint8_t {
+    Object,    // anything
+    Backdrop,  // the sky: behind everything else; a renderer may draw only where nothing stands
+    Layers,    // the sea: its first frame a surface, later frames translucent layers lying on it; a
+               // renderer may draw them as one surface
+};
+
 // Buttons of the native message box, shown before the window exists.
 enum class BoxButtons { Ok, YesNo, YesNoCancel };
 enum class BoxIcon { Info, Warning, Error, Question };
@@ -261,6 +269,7 @@ public:
     void SetModelTexture(int model, int image);   // replaces the first texture; kInvalid restores it
     void SetModelDrawMode(int model, int mode);   // every material: 0 normal, 2 additive
     int ModelDrawMode(int model) const;           // 0 or 2; -1 for a bad handle
+    void SetModelRole(int model, ModelRole role);
     // Shifts the texture coordinates of one material (0..3) by (u, v): scrolling water and the like.
     void SetModelTextureScroll(int model, int material, float u, float v);
     bool ModelBounds(int model, Vec3& min, Vec3& max) const;  // model space, rest pose

@@ -157,6 +157,7 @@ void Kit::DrawModel(int model) {
     item.outlineDotWidth = m->outlineDotWidth;
     item.drawMode = m->drawMode;
     item.uvScroll = m->uvScroll;
+    item.role = m->role;
     backend_->DrawModel(item);
 }
 
@@ -197,6 +198,10 @@ void Kit::SetModelTextureScroll(int model, int material, float u, float v) {
     if (!m || material < 0 || material >= 4 || !std::isfinite(u) || !std::isfinite(v)) return;
     m->uvScroll[material][0] = u;
     m->uvScroll[material][1] = v;
+}
+
+void Kit::SetModelRole(int model, ModelRole role) {
+    if (ModelInstance* m = models_->Find(model)) m->role = role;
 }
 
 void Kit::SetModelDrawMode(int model, int mode) {

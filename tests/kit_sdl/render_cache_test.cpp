@@ -64,10 +64,54 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneImageAreOneDraw) {
                   renderer.FillRect(5, 5, 9, 9, 0x00FF00);
                   renderer.DrawLine(0, 0, 9, 9, 0x0000FF);
               }), 2u);
+    // Images on textures of their own share a draw too, up to the batch's texture slots.
     EXPECT_EQ(CallsFor([&] {
                   for (int i = 0; i < 10; ++i) Draw(i % 2 ? a : b, static_cast<float>(i));
-              }), 10u);
+              }), 1u);
+    std::vector<int> many;
+    for (int i = 0; i < kit::QuadBatch::kSlots + 1; ++i) many.push_back(renderer.MakeImage(4, 4, false));
+    EXPECT_EQ(CallsFor([&] {
+                  for (int round = 0; round < 2; ++round)
+                      for (int i = 0; i < kit::QuadBatch::kSlots; ++i) Draw(many[static_cast<std::size_t>(i)], 0);
+              }), 1u);
+    EXPECT_EQ(CallsFor([&] {
+                  for (int image : many) Draw(image, 0);
+              }), 2u) << "one texture more than the slots starts a second draw";
     EXPECT_EQ(CallsFor([] {}), 0u);
+}
+
+// Quads on different textures batched together still land in the order they were drawn, each with
+// its own picture.
+TEST_F(RendererTest, BatchedTexturesKeepTheirPicturesAndOrder) {
+    std::vector<int> images;
+    const kit::Colour colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0x808080, 0xFFFFFF, 0x804000};
+    for (kit::Colour c : colours) {
+        const int image = renderer.MakeImage(4, 4, false);
+        renderer.SetDrawTarget(image);
+        renderer.FillRect(0, 0, 4, 4, c);
+        images.push_back(image);
+    }
+    renderer.SetDrawTarget(kit::kScreen);
+    renderer.Clear();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const float x = static_cast<float>(i) * 10.0f;
+        const kit::Point quad[4] = {{x, 0}, {x + 8, 0}, {x + 8, 8}, {x, 8}};
+        renderer.DrawQuad(images[i], 0, 0, 4, 4, quad, false);
+    }
+    // The last one covers the first two halfway: drawn after them, it shows on top.
+    const kit::Point over[4] = {{4, 0}, {14, 0}, {14, 8}, {4, 8}};
+    renderer.DrawQuad(images[3], 0, 0, 4, 4, over, false);
+    ASSERT_EQ(renderer.SaveScreenPng("batched.png", 0, 0, 100, 10), 0);
+    Shot shot;
+    ASSERT_TRUE(ReadPng("batched.png", shot));
+    auto at = [&shot](int x, int y) {
+        const Pixel p = shot.At(x, y);
+        return static_cast<kit::Colour>((p.r << 16) | (p.g << 8) | p.b);
+    };
+    EXPECT_EQ(at(1, 4), colours[0]);
+    EXPECT_EQ(at(6, 4), colours[3]) << "the later quad on top";
+    EXPECT_EQ(at(12, 4), colours[3]);
+    for (std::size_t i = 2; i < images.size(); ++i) EXPECT_EQ(at(static_cast<int>(i) * 10 + 4, 4), colours[i]) << i;
 }
 
 TEST_F(RendererTest, BlendModeChangesSplitBatchesButAlphaChangesDoNot) {

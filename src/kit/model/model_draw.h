@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kit/kit.h"
 #include "kit/math3d.h"
 #include "kit/model/model_data.h"
 
@@ -24,6 +25,7 @@ struct ModelDrawItem {
     float outlineDotWidth = 0.0f;
     int drawMode = 0;                        // 0 normal, 2 additive
     const float (*uvScroll)[2] = nullptr;    // texture offsets of materials 0..3, or none
+    ModelRole role = ModelRole::Object;
 };
 
 }  // namespace kit

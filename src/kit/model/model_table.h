@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/kit.h"
 #include "kit/math3d.h"
 #include "kit/model/model_data.h"
 
@@ -33,6 +34,7 @@ struct ModelInstance {
     float opacity = 1.0f;
     float outlineWidth = 0.0f, outlineDotWidth = 0.0f;
     int drawMode = 0;
+    ModelRole role = ModelRole::Object;
     int firstTexture = -1;               // image that replaces the first texture, or -1
     float uvScroll[4][2] = {};           // texture offset of materials 0..3
     std::vector<Mat4> frameLocal;        // per frame: extra local motion about its pivot

@@ -1,5 +1,6 @@
-// The 2D quad batcher of the SDL kit: one textured-quad shader with a colour multiplier, and a
-// vertex buffer that collects consecutive quads sharing a texture and blend state into one draw.
+// The 2D quad batcher of the SDL kit: a textured-quad shader with a colour multiplier, and a vertex
+// buffer that collects consecutive quads sharing a blend state into one draw, on up to eight
+// textures at once (the head-up display's pictures and texts are each a texture of their own).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -38,13 +39,24 @@ public:
     // Draw calls issued so far (for checks that batching holds).
     std::uint64_t DrawCalls() const { return drawCalls_; }
 
-private:
-    void ApplyBlend();
+    static constexpr int kSlots = 8;  // textures one draw may sample
 
+private:
+    // A program sampling 1, 2, 4 or 8 textures (each fragment one, by its quad's slot): a draw pays
+    // only for the choice it needs.
+    struct Program {
+        GLuint program = 0;
+        GLint proj = -1, multiply = -1;
+    };
+    static int ProgramIndex(int textures);  // 0 .. 3
+    bool BuildProgram(int index);
+    void ApplyBlend(const Program& p);
+
+    Program programs_[4];
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    GLint projLoc_ = -1, multiplyLoc_ = -1;
     std::vector<float> vertices_;
-    GLuint texture_ = 0;
+    GLuint textures_[kSlots] = {};
+    int textureCount_ = 0;
     Blend blend_ = Blend::None;
     float alpha_ = 1.0f;
     float proj_[4] = {1, 1, 0, 0};

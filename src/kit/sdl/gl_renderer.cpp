@@ -127,8 +127,12 @@ void GlRenderer::PresentTo(int drawableW, int drawableH) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableW, drawableH);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // A software renderer pays for every pixel cleared: the copy covers a window of the screen's size.
+    const bool bars = box.x > 0 || box.y > 0 || box.w < drawableW || box.h < drawableH;
+    if (bars || !clearOnlyBars_) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
     // Both are bottom row first, so no flip; the box is centred, so its y is the same either way.
     glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, box.x, box.y, box.x + box.w, box.y + box.h,

@@ -35,8 +35,11 @@ public:
     void SetDrawTarget(int image);
     int DrawTarget() const { return target_; }
     void Clear();
-    // Shows the screen in the window's default framebuffer (drawable pixels), letterboxed.
+    // Shows the screen in the window's default framebuffer (drawable pixels), letterboxed: the one
+    // full-screen copy of a frame.
     void PresentTo(int drawableW, int drawableH);
+    // On: the window is cleared only when the screen leaves bars beside it. Off: always, before the copy.
+    void SetClearOnlyBars(bool on) { clearOnlyBars_ = on; }
 
     int MakeImage(int w, int h, bool alpha);
     int LoadImage(const std::string& diskPath);
@@ -86,6 +89,7 @@ private:
     Blend blend_ = Blend::None;
     int blendAlpha_ = 255;
     std::function<void()> beforeDraw_;
+    bool clearOnlyBars_ = true;
     std::vector<std::uint8_t> upload_;  // RGBA bytes of the last picture written into an image
 };
 

@@ -44,12 +44,13 @@ std::size_t GlRenderer3D::KeyHash::operator()(const GroupKey& k) const {
     mix(a);
     mix(b);
     mix(k.mirrored ? 1u : 0u);
+    mix(k.backdrop ? 1u : 0u);
     return h;
 }
 
 bool GlRenderer3D::Init() {
     if (ready_) return true;
-    if (!shader_.Build()) return false;
+    if (!shaders_.Build()) return false;
     if (!billboards_.Build()) std::fprintf(stderr, "kit: billboard batches are not drawn on this machine\n");
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &quadBuffer_);
@@ -80,6 +81,8 @@ void GlRenderer3D::Shutdown() {
     active_.clear();
     lastGroup_ = -1;
     translucent_.clear();
+    surfaces_.clear();
+    layerMaps_.clear();
     quads_.clear();
     meshes_.Clear();
     if (sampler_) glDeleteSamplers(1, &sampler_);
@@ -88,7 +91,8 @@ void GlRenderer3D::Shutdown() {
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     sampler_ = quadVao_ = quadBuffer_ = instanceBuffer_ = 0;
     billboards_.Destroy();
-    shader_.Destroy();
+    shaders_.Destroy();
+    program_ = nullptr;
     ready_ = false;
 }
 
@@ -129,12 +133,23 @@ GlRenderer3D::Group& GlRenderer3D::FindGroup(const GroupKey& key) {
     if (lastGroup_ >= 0 && groups_[static_cast<std::size_t>(lastGroup_)].key == key)
         return groups_[static_cast<std::size_t>(lastGroup_)];
     auto [it, added] = groupIndex_.try_emplace(key, static_cast<int>(groups_.size()));
-    if (added) groups_.push_back(Group{key, {}, {}, 0});
+    if (added) {
+        Group g;
+        g.key = key;
+        groups_.push_back(std::move(g));
+    }
     lastGroup_ = it->second;
     return groups_[static_cast<std::size_t>(it->second)];
 }
 
+void GlRenderer3D::SetFillSaving(bool on) {
+    Flush();
+    fillSaving_ = on;
+    renderer_.SetClearOnlyBars(on);
+}
+
 void GlRenderer3D::ResetGroups() {
+    layerMaps_.clear();  // named by mesh address too
     groupIndex_.clear();
     groups_.clear();
     active_.clear();
@@ -156,7 +171,18 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
     const float dot = outlined && std::isfinite(item.outlineDotWidth) ? std::max(item.outlineDotWidth, 0.0f) : 0.0f;
     const float* bright = renderer_.Bright();
     const int frames = std::min(item.frameCount, static_cast<int>(mesh->frames.size()));
-    for (int f = 0; f < frames; ++f) {
+    const bool backdrop = fillSaving_ && item.role == ModelRole::Backdrop;
+    int first = 0;
+    if (fillSaving_ && item.role == ModelRole::Layers && frames >= 2 && opacity >= 1.0f && !additive && !outlined) {
+        Instance inst;
+        std::memcpy(inst.world, item.frameWorld[0].m, sizeof inst.world);
+        inst.tint[0] = bright[0];
+        inst.tint[1] = bright[1];
+        inst.tint[2] = bright[2];
+        inst.tint[3] = 1.0f;
+        if (QueueSurface(item, *mesh, inst)) first = 2;
+    }
+    for (int f = first; f < frames; ++f) {
         if (item.frameVisible && !item.frameVisible[f]) continue;
         const MeshFrame3D& mf = mesh->frames[static_cast<std::size_t>(f)];
         if (mf.ranges.empty() || mf.radius < 0.0f) continue;
@@ -189,12 +215,17 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
                 texture.uv[1] += scrollV;
             }
             if (opacity >= 1.0f && !additive && range.look.colour[3] >= 1.0f) {
-                Group& g = FindGroup({mesh, f, r, image, outline, dot, scrollU, scrollV, mirrored});
+                Group& g = FindGroup({mesh, f, r, image, outline, dot, scrollU, scrollV, mirrored, backdrop});
+                const float nearest = NearestDistance(view_.eye, centre, mf.radius * ColumnScale(world));
                 if (g.instances.empty()) {
                     active_.push_back(lastGroup_);
                     g.texture = texture;  // as the image is now: a handle may name another picture later
+                    g.nearest = nearest;
+                    g.distances.clear();
                 }
                 g.instances.push_back(inst);
+                g.distances.push_back(nearest);
+                g.nearest = std::min(g.nearest, nearest);
             } else {
                 Translucent t;
                 t.distance = Length(centre - view_.eye);
@@ -209,6 +240,57 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
             }
         }
     }
+}
+
+const LayerUvMap* GlRenderer3D::LayerMap(const Mesh3D& mesh, const ModelData& data) {
+    auto [it, added] = layerMaps_.try_emplace(&mesh);
+    if (added) {
+        it->second.first = data.frames.size() >= 2 && FitLayerUv(data.frames[0], data.frames[1], it->second.second);
+    }
+    return it->second.first ? &it->second.second : nullptr;
+}
+
+// The surface (frame 0) and the layer on it (frame 1) as one draw, when both are single textured
+// ranges lying one on the other; false leaves them to be drawn one by one.
+bool GlRenderer3D::QueueSurface(const ModelDrawItem& item, const Mesh3D& mesh, const Instance& inst) {
+    if (state_.lighting || mesh.frames.size() < 2) return false;
+    if (item.frameVisible && (!item.frameVisible[0] || !item.frameVisible[1])) return false;
+    const MeshFrame3D& base = mesh.frames[0];
+    const MeshFrame3D& layer = mesh.frames[1];
+    if (base.ranges.size() != 1 || layer.ranges.size() != 1 || base.radius < 0.0f) return false;
+    const Mat4& world = item.frameWorld[0];
+    if (!FiniteMatrix(world)) return false;
+    for (int k = 0; k < 16; ++k)
+        if (std::fabs(world.m[k] - item.frameWorld[1].m[k]) > 1e-4f * std::max(1.0f, std::fabs(world.m[k]))) return false;
+    if (base.ranges[0].look.colour[3] < 1.0f) return false;
+    Surface s;
+    s.mesh = &mesh;
+    const int materials[2] = {base.ranges[0].material, layer.ranges[0].material};
+    Texture3D* textures[2] = {&s.base, &s.layer};
+    for (int i = 0; i < 2; ++i) {
+        const int m = materials[i];
+        if (!item.textures || m < 0 || m >= item.textureCount) return false;
+        if (!ResolveImage(item.textures[m], 0, 0, -1, -1, *textures[i]) || textures[i]->clamp) return false;
+        if (item.uvScroll && m < 4) {
+            textures[i]->uv[0] += item.uvScroll[m][0];
+            textures[i]->uv[1] += item.uvScroll[m][1];
+        }
+    }
+    if (s.base.alpha) return false;  // cut-outs in the surface: the layer would show through them
+    const LayerUvMap* map = item.data ? LayerMap(mesh, *item.data) : nullptr;
+    if (!map) return false;
+    s.map = *map;
+    const Vec3 centre = TransformPoint(world, base.centre);
+    const float radius = base.radius * ColumnScale(world);
+    if (SphereOutside(frustum_, centre, radius)) {
+        ++culled_;
+        return true;
+    }
+    s.instance = inst;
+    s.mirrored = Mirrors(world);
+    s.nearest = NearestDistance(view_.eye, centre, radius);
+    surfaces_.push_back(s);
+    return true;
 }
 
 void GlRenderer3D::DrawQuad(int image, int srcX, int srcY, int srcW, int srcH, const Vec3 corners[4],

@@ -1,6 +1,7 @@
 // The SDL kit's 3D pass: queues model copies and world quads, and draws the queue into the current
 // target before any 2D draw, target change, capture or present — opaque copies instanced by model,
-// frame, material and texture with their outlines, then the translucent ones farthest first.
+// frame, material and texture, nearest first, then layered surfaces (the sea, in one pass), their
+// outlines, the backdrop (the sky, where nothing else stands), then the translucent ones farthest first.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -13,6 +14,7 @@
 #include "kit/sdl/gl_billboards.h"
 #include "kit/sdl/gl_mesh3d.h"
 #include "kit/sdl/gl_shader3d.h"
+#include "kit/fill_order.h"
 #include "kit/view3d.h"
 
 namespace kit {
@@ -46,6 +48,10 @@ public:
     int MeshCount() const { return meshes_.Count(); }
     std::uint64_t BillboardRuns() const { return billboardRuns_; }  // billboard draw calls since start
     void SetInstancing(bool on) { instancing_ = on; }  // off: one draw call per copy
+    // Off: every copy as it comes, with the general shader, the sky first and the sea's layers
+    // blended one over the other (how the pass drew before it saved fill; for comparison).
+    void SetFillSaving(bool on);
+    bool FillSaving() const { return fillSaving_; }
 
 private:
     struct Instance {
@@ -63,6 +69,7 @@ private:
         float outline, dot;
         float scrollU, scrollV;
         bool mirrored;  // turned inside out by a negative scale: its front faces wind the other way
+        bool backdrop;
         bool operator==(const GroupKey&) const = default;
     };
     struct KeyHash {
@@ -72,7 +79,19 @@ private:
         GroupKey key;
         Texture3D texture;
         std::vector<Instance> instances;
+        std::vector<float> distances;  // of each copy's bounding sphere from the eye
+        float nearest = 0.0f;
         GLintptr offset = 0;  // where its copies sit in the instance buffer during a flush
+    };
+    // A surface with a translucent layer lying on it, drawn as one.
+    struct Surface {
+        const Mesh3D* mesh = nullptr;  // its frame 0, range 0 is drawn; frame 1, range 0 is the layer
+        Texture3D base, layer;
+        LayerUvMap map;
+        Instance instance;
+        bool mirrored = false;
+        float nearest = 0.0f;
+        GLintptr offset = 0;
     };
     struct Translucent {
         float distance = 0;
@@ -95,17 +114,29 @@ private:
     void UploadInstances();
     void BeginPass(bool& flipY, int& targetW, int& targetH);
     void EndPass();
-    void SetMaterial(const Material3D& look, const Texture3D& texture, bool lit);
+    bool QueueSurface(const ModelDrawItem& item, const Mesh3D& mesh, const Instance& inst);
+    const LayerUvMap* LayerMap(const Mesh3D& mesh, const ModelData& data);
+    void UseProgram(unsigned features);
+    void SetMaterial(const Material3D& look, const Texture3D& texture, bool lit, unsigned extra = 0);
     void SetWinding(bool mirrored);
     void PointInstances(GLintptr offset);
     void DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr offset, std::size_t count, bool outline = false);
-    void DrawOpaque();
+    void DrawOpaque(bool backdrop);
+    void DrawSurfaces();
     void DrawOutlines();
     void DrawTranslucent();
 
     GlRenderer& renderer_;
     bool ready_ = false;
-    Shader3D shader_;
+    Shaders3D shaders_;
+    Program3D* program_ = nullptr;  // in use since the pass began
+    std::uint64_t pass_ = 0;
+    // What every program gets once a pass: the view, the sun and the fog.
+    struct PassValues {
+        Mat4 viewProj;
+        float viewport[2] = {0, 0};
+        Vec3 toLight;
+    } passValues_;
     BillboardPass billboards_;
     MeshCache meshes_;
     GLuint instanceBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0, sampler_ = 0;
@@ -119,10 +150,15 @@ private:
     std::vector<int> active_;  // groups with copies queued, in the order they were first used
     int lastGroup_ = -1;
     std::vector<Translucent> translucent_;
+    std::vector<Surface> surfaces_;
+    std::unordered_map<const Mesh3D*, std::pair<bool, LayerUvMap>> layerMaps_;  // false: cannot be layered
+    std::vector<OpaqueDraw> opaqueKeys_;
+    std::vector<int> opaqueOrder_, instanceOrder_;
     std::vector<QuadVertex> quads_;  // six a quad
-    std::vector<Instance> staging_;
+    std::vector<Instance> staging_, sorted_;
 
     bool instancing_ = true;
+    bool fillSaving_ = true;
     std::uint64_t drawCalls_ = 0, lastDrawCalls_ = 0, culled_ = 0, billboardRuns_ = 0;
 };
 

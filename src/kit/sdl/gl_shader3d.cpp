@@ -1,12 +1,14 @@
-// The SDL kit's 3D shader.
+// The SDL kit's 3D shaders.
 #include "kit/sdl/gl_shader3d.h"
 #include "kit/sdl/gl_program.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kit {
 namespace {
 
+// The general program: every feature switched by uniforms.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -136,43 +138,261 @@ void main() {
 }
 )";
 
+
+// The programs made for one set of features: what does not change across a triangle is worked per
+// corner (texture placement, colour and brightness, diffuse light, the fog's linear part) and the
+// fragment keeps only what must be per pixel (the texture, the fog's clamp, specular light).
+const char* kSpecialVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aHull;
+layout(location = 4) in vec4 aWorld0;
+layout(location = 5) in vec4 aWorld1;
+layout(location = 6) in vec4 aWorld2;
+layout(location = 7) in vec4 aWorld3;
+layout(location = 8) in vec4 aTint;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform vec4 uFog;         // start, end
+uniform vec4 uColour;
+uniform vec4 uUvRect;
+#ifdef OUTLINE
+uniform vec2 uViewport;
+uniform vec2 uOutline;
+uniform vec3 uOutlineColour;
+#endif
+#ifdef LIT
+uniform vec4 uMaterial;    // diffuse, ambient, emissive, specular
+uniform int uLight;
+uniform vec3 uLightDir;
+out vec2 vLight;           // the light factor of the front and of the back face
+out vec4 vTint;
+#endif
+#ifdef SHINE
+out vec3 vNormal;
+out vec3 vWorld;
+#endif
+#ifdef LAYERS
+uniform vec4 uLayerRect;
+uniform vec4 uLayerMap;    // layer uv = uv * xy + zw
+uniform vec4 uLayerColour;
+out vec2 vLayerUv;
+out vec4 vLayerMul;
+#endif
+out vec2 vUv;
+out vec4 vMul;
+out float vFog;
+
+vec3 SafeNormalize(vec3 v) {
+    float len = length(v);
+    return len > 1e-12 ? v / len : vec3(0.0);
+}
+
+void main() {
+    mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+    vec4 wp = world * vec4(aPos, 1.0);
+    vec4 clip = uViewProj * wp;
+#ifdef OUTLINE
+    vec3 h = mat3(world) * aHull;
+    wp = vec4(wp.xyz + h * uOutline.x, 1.0);
+    vec4 pushed = uViewProj * wp;
+    vec4 dirClip = uViewProj * vec4(h, 0.0);
+    if (clip.w > 1e-6 && pushed.w > 1e-6) {
+        vec2 base = clip.xy / clip.w;
+        vec2 offset = (pushed.xy / pushed.w - base) * uViewport * 0.5;
+        vec2 dir = (dirClip.xy * clip.w - clip.xy * dirClip.w) * uViewport * 0.5;
+        float reach = max(abs(offset.x), abs(offset.y));
+        float dirReach = max(abs(dir.x), abs(dir.y));
+        if (reach < uOutline.y && dirReach > 1e-9) {
+            vec2 wanted = dir / dirReach * uOutline.y;
+            pushed.xy = (base + wanted * 2.0 / uViewport) * pushed.w;
+        }
+    }
+    clip = pushed;
+    vMul = vec4(uOutlineColour * aTint.rgb, 1.0);
+#elif defined(LIT)
+    vMul = uColour;
+    vTint = aTint;
+    vec3 n = SafeNormalize(mat3(world) * aNormal);
+    float toward = uLight != 0 ? dot(n, uLightDir) : 0.0;
+    float rest = uMaterial.y * 0.4 + uMaterial.z;
+    vLight = vec2(uMaterial.x * max(toward, 0.0) + rest, uMaterial.x * max(-toward, 0.0) + rest);
+#else
+    vMul = uColour * aTint;
+#endif
+#ifdef SHINE
+    vNormal = n;
+    vWorld = wp.xyz;
+#endif
+#ifdef CLAMP_UV
+    vUv = aUv;
+#else
+    vUv = uUvRect.xy + aUv * uUvRect.zw;
+#endif
+#ifdef LAYERS
+    vLayerUv = uLayerRect.xy + (aUv * uLayerMap.xy + uLayerMap.zw) * uLayerRect.zw;
+    vLayerMul = uLayerColour * aTint;
+#endif
+    vFog = (uFog.y - (uView * wp).z) / max(uFog.y - uFog.x, 1e-4);
+    gl_Position = clip;
+}
+)";
+
+const char* kSpecialFragment = R"(
+in vec2 vUv;
+in vec4 vMul;
+in float vFog;
+uniform sampler2D uTex;
+uniform vec4 uUvRect;
+uniform vec3 uFogColour;
+#ifdef LIT
+in vec2 vLight;
+in vec4 vTint;
+#endif
+#ifdef SHINE
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uMaterial;
+uniform float uPower;
+uniform vec3 uLightDir;
+uniform vec3 uEye;
+#endif
+#ifdef LAYERS
+in vec2 vLayerUv;
+in vec4 vLayerMul;
+uniform sampler2D uLayerTex;
+#endif
+out vec4 outColour;
+
+void main() {
+    vec4 base = vMul;
+#if defined(TEXTURED) && !defined(OUTLINE)
+#ifdef CLAMP_UV
+    vec4 t = texture(uTex, uUvRect.xy + clamp(vUv, 0.0, 1.0) * uUvRect.zw);
+#else
+    vec4 t = texture(uTex, vUv);
+#endif
+#ifdef TEX_ALPHA
+    base *= t;
+#else
+    base.rgb *= t.rgb;
+#endif
+#endif
+    vec3 c = base.rgb;
+    float a = base.a;
+#ifdef LIT
+    c *= gl_FrontFacing ? vLight.x : vLight.y;
+#ifdef SHINE
+    float len = length(vNormal);
+    vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
+    if (!gl_FrontFacing) n = -n;
+    if (uMaterial.w > 0.0 && dot(n, uLightDir) > 0.0) {
+        vec3 h = normalize(uLightDir + normalize(uEye - vWorld));
+        c += vec3(uMaterial.w * pow(max(dot(n, h), 0.0), max(uPower, 1.0)));
+    }
+#endif
+    c = min(c, vec3(1.0)) * vTint.rgb;
+    a *= vTint.a;
+#endif
+#ifdef LAYERS
+    vec4 layer = texture(uLayerTex, vLayerUv) * vLayerMul;
+    c = mix(c, layer.rgb, layer.a);
+#endif
+#if defined(TEX_ALPHA) || defined(BLENDED)
+    if (a < 0.002) discard;
+#endif
+#ifdef FOG
+    float f = clamp(vFog, 0.0, 1.0);
+#ifdef ADDITIVE
+    c *= f;
+#else
+    c = mix(uFogColour, c, f);
+#endif
+#endif
+#ifdef ADDITIVE
+    outColour = vec4(c * a, a);
+#else
+    outColour = vec4(c, a);
+#endif
+}
+)";
+
+std::string Defines(unsigned features) {
+    static const struct {
+        unsigned bit;
+        const char* name;
+    } kNames[] = {{kShadeTextured, "TEXTURED"}, {kShadeTexAlpha, "TEX_ALPHA"}, {kShadeClampUv, "CLAMP_UV"},
+                  {kShadeLit, "LIT"},           {kShadeShine, "SHINE"},        {kShadeFog, "FOG"},
+                  {kShadeBlended, "BLENDED"},   {kShadeAdditive, "ADDITIVE"},  {kShadeOutline, "OUTLINE"},
+                  {kShadeLayers, "LAYERS"}};
+    std::string out = "#version 330 core\n";
+    for (const auto& n : kNames)
+        if (features & n.bit) out += std::string("#define ") + n.name + "\n";
+    return out;
+}
+
+void Locate(Program3D& p) {
+    auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
+    p.viewProj = at("uViewProj");
+    p.view = at("uView");
+    p.viewport = at("uViewport");
+    p.outline = at("uOutline");
+    p.outlinePass = at("uOutlinePass");
+    p.uvRect = at("uUvRect");
+    p.uvClamp = at("uUvClamp");
+    p.textured = at("uTextured");
+    p.useTexAlpha = at("uUseTexAlpha");
+    p.colour = at("uColour");
+    p.material = at("uMaterial");
+    p.power = at("uPower");
+    p.lighting = at("uLighting");
+    p.light = at("uLight");
+    p.lightDir = at("uLightDir");
+    p.eye = at("uEye");
+    p.fog = at("uFog");
+    p.fogColour = at("uFogColour");
+    p.additive = at("uAdditive");
+    p.outlineColour = at("uOutlineColour");
+    p.layerRect = at("uLayerRect");
+    p.layerMap = at("uLayerMap");
+    p.layerColour = at("uLayerColour");
+    glUseProgram(p.program);
+    glUniform1i(at("uTex"), 0);
+    glUniform1i(at("uLayerTex"), 1);
+}
+
 }  // namespace
 
-bool Shader3D::Build() {
-    program = BuildProgram(kVertex, kFragment, "3D");
-    if (!program) {
+bool Shaders3D::Build() {
+    general_ = Program3D{};
+    general_.program = BuildProgram(kVertex, kFragment, "3D");
+    if (!general_.program) {
         Destroy();
         return false;
     }
-    auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
-    viewProj = at("uViewProj");
-    view = at("uView");
-    viewport = at("uViewport");
-    outline = at("uOutline");
-    outlinePass = at("uOutlinePass");
-    uvRect = at("uUvRect");
-    uvClamp = at("uUvClamp");
-    textured = at("uTextured");
-    useTexAlpha = at("uUseTexAlpha");
-    colour = at("uColour");
-    material = at("uMaterial");
-    power = at("uPower");
-    lighting = at("uLighting");
-    light = at("uLight");
-    lightDir = at("uLightDir");
-    eye = at("uEye");
-    fog = at("uFog");
-    fogColour = at("uFogColour");
-    additive = at("uAdditive");
-    outlineColour = at("uOutlineColour");
-    glUseProgram(program);
-    glUniform1i(at("uTex"), 0);
+    Locate(general_);
     return true;
 }
 
-void Shader3D::Destroy() {
-    if (program) glDeleteProgram(program);
-    program = 0;
+Program3D* Shaders3D::Get(unsigned features) {
+    auto found = variants_.find(features);
+    if (found != variants_.end()) return found->second.program ? &found->second : nullptr;
+    Program3D& p = variants_[features];
+    const std::string head = Defines(features);
+    const std::string vs = head + kSpecialVertex, fs = head + kSpecialFragment;
+    p.program = BuildProgram(vs.c_str(), fs.c_str(), "3D variant");
+    if (!p.program) return nullptr;  // remembered as failed: the general program stands in
+    Locate(p);
+    return &p;
+}
+
+void Shaders3D::Destroy() {
+    if (general_.program) glDeleteProgram(general_.program);
+    general_ = Program3D{};
+    for (auto& [features, p] : variants_)
+        if (p.program) glDeleteProgram(p.program);
+    variants_.clear();
 }
 
 }  // namespace kit

@@ -1,0 +1,137 @@
+// Fill cost of a typical battle: the fleet mission (Data\Sea\02_fleet.txt, seven ships, the ship
+// camera) drawn through the kit with the SDL backend, the same world frame over and over, with the
+// renderer's fill saving on and off (the sky first and the sea's two layers blended one over the
+// other, the general shader, copies in the order they come). Runs in the built game folder
+// (ZV_GAME_DIR, or build/game beside build/bench) with a display (tests/e2e/with_display.sh, or
+// SDL_VIDEODRIVER=offscreen); 800 x 600 like the game.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/assets.h"
+#include "app/game.h"
+#include "app/media_catalogue.h"
+#include "app/screen.h"
+#include "app/settings.h"
+#include "battle/battle.h"
+#include "campaign/added_models.h"
+#include "campaign/items.h"
+#include "campaign/sea_file.h"
+#include "data/block_table.h"
+#include "data/cannon_table.h"
+#include "kit/backend.h"
+#include "kit/kit.h"
+#include "kit/platform.h"
+#include "kit/sdl/gl_renderer3d.h"
+#include "kit/sdl/sdl_backend.h"
+#include "ship/assembly.h"
+
+namespace {
+
+// The world frame drawn: the fleets closing, as in the screenshots of docs/perf.
+constexpr int kWorldFrames = 300;
+
+struct Battle {
+    std::unique_ptr<kit::Kit> kit;
+    std::unique_ptr<zv::Game> game;
+    kit::GlRenderer3D* renderer = nullptr;
+    std::string error;
+};
+
+bool EnterGameFolder() {
+    const char* env = std::getenv("ZV_GAME_DIR");
+    const std::string folder = env && *env ? std::string(env) : kit::ExecutableFolder() + "/../game";
+    return chdir(folder.c_str()) == 0;
+}
+
+Battle& TheBattle() {
+    static Battle b = [] {
+        Battle out;
+        if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("ZV_SEED", "723", 0);
+        if (!EnterGameFolder()) {
+            out.error = "no game folder (set ZV_GAME_DIR)";
+            return out;
+        }
+        kit::RegisterSdlBackend(&kit::MakeSdlBackend);
+        out.kit = kit::MakeKit(kit::Backends::Sdl);
+        kit::StartOptions options;
+        options.windowed = true;
+        if (!out.kit || out.kit->Headless() || out.kit->Init(options) != 0) {
+            out.error = "the SDL kit does not start (no display?)";
+            return out;
+        }
+        out.renderer = kit::SdlRenderer3D(out.kit->GetBackend());
+        out.game = std::make_unique<zv::Game>(*out.kit);
+        zv::Game& g = *out.game;
+        g.kit.SeedRandom(723);
+        g.battle.rng.Seed(723);
+        g.fonts.MainFont = g.kit.MakeFont(20, 3);
+        g.fonts.MediumFont = g.kit.MakeFont(18, 3);
+        g.fonts.SmallFont = g.kit.MakeFont(14, 1);
+        zv::ApplyViewSettings(g);
+        zv::LoadEffectModels(g);
+        zv::LoadBlockList(g);
+        zv::InstallCarriedShipReader(g);
+        zv::LoadCannonList(g);
+        zv::LoadItemList(g);
+        zv::LoadMediaCatalogue(g);
+        zv::LoadInterfaceAssets(g);
+        zv::ApplyRealTime(g);
+        if (zv::StartMissionFromEnvironment(g, "Data\\Sea\\02_fleet.txt") != 0) {
+            out.error = "the fleet mission does not load";
+            return out;
+        }
+        zv::EnterBattle(g);
+        for (int i = 0; i < kWorldFrames; ++i) {
+            g.kit.ProcessMessages();
+            zv::ReadKeys(g, g.keys);
+            zv::StepWorld(g);
+            g.kit.SkipFlip();
+        }
+        return out;
+    }();
+    return b;
+}
+
+void DrawFrame(Battle& b) {
+    zv::DrawBattle(*b.game);
+    b.kit->Flip();
+}
+
+void BM_FleetFrame(benchmark::State& state) {
+    Battle& b = TheBattle();
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    const bool saving = state.range(0) != 0;
+    b.renderer->SetFillSaving(saving);
+    DrawFrame(b);  // programs built, buffers grown
+    DrawFrame(b);
+    // ZV_FLEET_SHOT=prefix keeps a picture of each way (prefix0.png, prefix1.png in the game folder).
+    if (const char* shot = getenv("ZV_FLEET_SHOT")) {
+        const std::string path = std::string(shot) + (saving ? "1" : "0") + ".png";
+        zv::DrawBattle(*b.game);
+        if (b.kit->SaveScreenPng(path, 0, 0, kit::kScreenWidth, kit::kScreenHeight) == 0)
+            std::fprintf(stderr, "fleet_fill: the frame is in %s\n", path.c_str());
+        b.kit->Flip();
+    }
+    for (auto _ : state) DrawFrame(b);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = static_cast<double>(b.renderer->LastFrameDrawCalls3D());
+    b.renderer->SetFillSaving(true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FleetFrame)->ArgName("fill_saving")->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
