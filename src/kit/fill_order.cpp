@@ -57,13 +57,22 @@ bool FitLayerUv(const FrameData& base, const FrameData& layer, LayerUvMap& out) 
     const std::vector<Vertex>& bv = base.vertices;
     const std::vector<Vertex>& lv = layer.vertices;
     if (bv.empty() || bv.size() != lv.size() || base.indices != layer.indices) return false;
+    float lo[2] = {bv[0].position[0], bv[0].position[2]}, hi[2] = {lo[0], lo[1]}, lift = 0.0f;
     for (std::size_t i = 0; i < bv.size(); ++i) {
-        for (int k : {0, 2}) {
+        for (int k : {0, 1, 2}) {
             const float a = bv[i].position[k], b = lv[i].position[k];
             if (!std::isfinite(a) || !std::isfinite(b)) return false;
+            if (k == 1) {
+                lift = std::max(lift, std::fabs(a - b));
+                continue;
+            }
             if (std::fabs(a - b) > 1e-3f * std::max(1.0f, std::fabs(a))) return false;
+            lo[k / 2] = std::min(lo[k / 2], a);
+            hi[k / 2] = std::max(hi[k / 2], a);
         }
     }
+    // Drawn at the surface's height, a layer lifted further would slide against it as the eye moves.
+    if (lift > kMaxLayerLift * std::max(hi[0] - lo[0], hi[1] - lo[1])) return false;
     LayerUvMap map;
     if (!FitAxis(bv, lv, 0, map.scaleU, map.offsetU) || !FitAxis(bv, lv, 1, map.scaleV, map.offsetV)) return false;
     out = map;

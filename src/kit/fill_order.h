@@ -30,8 +30,12 @@ struct LayerUvMap {
     float scaleU = 1.0f, scaleV = 1.0f, offsetU = 0.0f, offsetV = 0.0f;
 };
 
-// Fits the map when `layer` is `base` lifted or lowered (the same corners in the same order, the
-// same triangles, equal x and z) with its texture coordinates a stretch and shift of the base's.
+// How far a layer may lie above or below its surface, as a share of the surface's width: drawn in
+// one pass at the surface's height, it then slides against it by well under a texel.
+constexpr float kMaxLayerLift = 0.001f;
+
+// Fits the map when `layer` is `base` lifted or lowered a little (the same corners in the same order,
+// the same triangles, equal x and z) with its texture coordinates a stretch and shift of the base's.
 // False, with `out` untouched, for anything else.
 bool FitLayerUv(const FrameData& base, const FrameData& layer, LayerUvMap& out);
 

@@ -91,6 +91,7 @@ TEST(FitLayerUv, RefusesWhatIsNotTheSameSurface) {
     };
     std::vector<Case> cases;
     cases.push_back({"another grid", Grid(5, 0.5f, 8.0f)});
+    cases.push_back({"lifted far above it", Grid(4, 50.0f, 8.0f)});
     FrameData moved = Grid(4, 0.5f, 8.0f);
     moved.vertices[3].position[0] += 40.0f;
     cases.push_back({"a corner moved across", moved});

@@ -55,7 +55,7 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneImageAreOneDraw) {
     EXPECT_EQ(CallsFor([&] {
                   for (int i = 0; i < 100; ++i) Draw(a, static_cast<float>(i));
               }), 1u);
-    // Parts share their parent's texture, and so its batch; fills share the white texture.
+    // Parts share their parent's texture; fills share the white texture, and the two go in one draw.
     EXPECT_EQ(CallsFor([&] {
                   Draw(a, 0);
                   const kit::Point quad[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
@@ -63,7 +63,7 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneImageAreOneDraw) {
                   renderer.FillRect(0, 0, 5, 5, 0xFF0000);
                   renderer.FillRect(5, 5, 9, 9, 0x00FF00);
                   renderer.DrawLine(0, 0, 9, 9, 0x0000FF);
-              }), 2u);
+              }), 1u);
     // Images on textures of their own share a draw too, up to the batch's texture slots.
     EXPECT_EQ(CallsFor([&] {
                   for (int i = 0; i < 10; ++i) Draw(i % 2 ? a : b, static_cast<float>(i));

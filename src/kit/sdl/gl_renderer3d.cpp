@@ -171,9 +171,9 @@ void GlRenderer3D::DrawModel(const ModelDrawItem& item) {
     const float dot = outlined && std::isfinite(item.outlineDotWidth) ? std::max(item.outlineDotWidth, 0.0f) : 0.0f;
     const float* bright = renderer_.Bright();
     const int frames = std::min(item.frameCount, static_cast<int>(mesh->frames.size()));
-    const bool backdrop = fillSaving_ && item.role == ModelRole::Backdrop;
+    const bool backdrop = Reorders() && item.role == ModelRole::Backdrop;
     int first = 0;
-    if (fillSaving_ && item.role == ModelRole::Layers && frames >= 2 && opacity >= 1.0f && !additive && !outlined) {
+    if (Reorders() && item.role == ModelRole::Layers && frames >= 2 && opacity >= 1.0f && !additive && !outlined) {
         Instance inst;
         std::memcpy(inst.world, item.frameWorld[0].m, sizeof inst.world);
         inst.tint[0] = bright[0];
@@ -251,7 +251,8 @@ const LayerUvMap* GlRenderer3D::LayerMap(const Mesh3D& mesh, const ModelData& da
 }
 
 // The surface (frame 0) and the layer on it (frame 1) as one draw, when both are single textured
-// ranges lying one on the other; false leaves them to be drawn one by one.
+// ranges lying one on the other; false leaves them to be drawn one by one. Where the surface's own
+// texture is see-through, its pixel is left out, layer and all (the sea's waves are opaque).
 bool GlRenderer3D::QueueSurface(const ModelDrawItem& item, const Mesh3D& mesh, const Instance& inst) {
     if (state_.lighting || mesh.frames.size() < 2) return false;
     if (item.frameVisible && (!item.frameVisible[0] || !item.frameVisible[1])) return false;
@@ -276,7 +277,6 @@ bool GlRenderer3D::QueueSurface(const ModelDrawItem& item, const Mesh3D& mesh, c
             textures[i]->uv[1] += item.uvScroll[m][1];
         }
     }
-    if (s.base.alpha) return false;  // cut-outs in the surface: the layer would show through them
     const LayerUvMap* map = item.data ? LayerMap(mesh, *item.data) : nullptr;
     if (!map) return false;
     s.map = *map;

@@ -52,6 +52,9 @@ public:
     // blended one over the other (how the pass drew before it saved fill; for comparison).
     void SetFillSaving(bool on);
     bool FillSaving() const { return fillSaving_; }
+    // Whether the queue may be drawn in another order than it came: only when the depth test and
+    // depth writes decide what shows, so that the order cannot change the picture.
+    bool Reorders() const { return fillSaving_ && state_.depthTest && state_.depthWrite; }
 
 private:
     struct Instance {

@@ -127,7 +127,7 @@ void GlRenderer3D::UploadInstances() {
         Group& group = groups_[static_cast<std::size_t>(g)];
         group.offset = at;
         const GLsizeiptr size = static_cast<GLsizeiptr>(group.instances.size() * sizeof(Instance));
-        if (fillSaving_ && group.instances.size() > 1 && group.distances.size() == group.instances.size()) {
+        if (Reorders() && group.instances.size() > 1 && group.distances.size() == group.instances.size()) {
             // Nearest copies first, so that the depth test spares the pixels they hide.
             std::vector<OpaqueDraw>& keys = opaqueKeys_;
             keys.clear();
@@ -247,7 +247,7 @@ void GlRenderer3D::DrawOpaque(bool backdrop) {
         const Group& group = groups_[static_cast<std::size_t>(g)];
         opaqueKeys_.push_back({group.nearest, group.key.backdrop ? OpaqueRank::Backdrop : OpaqueRank::Object});
     }
-    if (fillSaving_) {
+    if (Reorders()) {
         FrontToBackOrder(opaqueKeys_, opaqueOrder_);
     } else {
         opaqueOrder_.resize(active_.size());
