@@ -76,7 +76,7 @@ std::vector<std::string> ContentShips() {
 
 TEST_F(GameFolder, EveryContentShipLoadsAndPassesTheSortieCheckOfItsKind) {
     const std::vector<std::string> ships = ContentShips();
-    ASSERT_GE(ships.size(), 16u);  // three starting ships, twelve computer ships and the carried fighter
+    ASSERT_GE(ships.size(), 17u);  // three starting ships, twelve computer ships, a target hulk and the carried fighter
     std::map<int, int> kinds;
     for (const std::string& path : ships) {
         SCOPED_TRACE(U8(path));
@@ -87,8 +87,10 @@ TEST_F(GameFolder, EveryContentShipLoadsAndPassesTheSortieCheckOfItsKind) {
         EXPECT_STREQ(g().ships.lastModTag, "Data");
         EXPECT_EQ(zv::SumParams(g(), 1, 3), 1.0) << "one command block";
         const zv::SortieVerdict v = zv::JudgeSortie(g(), 1);
-        EXPECT_EQ(v.step, 0) << (v.message ? U8(v.message) : std::string());
-        EXPECT_EQ(v.result, 0);
+        // Target hulks ("TG_") are moored without guns: the one check they fail is the turret's.
+        const bool target = path.find("\\TG_") != std::string::npos;
+        EXPECT_EQ(v.step, target ? 2 : 0) << (v.message ? U8(v.message) : std::string());
+        EXPECT_EQ(v.result, target ? 1 : 0);
         // Every turret block has its gun: no mount without gun data.
         for (int i = 0; i < ship.weaponCount; ++i) EXPECT_GE(ship.mounts[i].cannon, 0) << "mount " << i;
         EXPECT_EQ(ship.weaponCount, ship.turretBlocks) << "at most ten turrets";
