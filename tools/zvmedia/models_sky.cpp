@@ -122,15 +122,60 @@ struct SeaLook {
     Rgb deep, crest, ripple;
 };
 
-// Waves: deep colour with lighter crests, tiling seamlessly.
+// Gradient noise on a lattice that wraps every `period` cells, so a picture made of it tiles without
+// a seam; unlike sums of sines it has no grain running along the picture's axes.
+struct TileNoise {
+    std::uint32_t seed;
+    explicit TileNoise(std::uint32_t s) : seed(s) {}
+
+    float Gradient(int ix, int iy, int period, float dx, float dy) const {
+        std::uint32_t h = static_cast<std::uint32_t>((ix % period + period) % period) * 73856093u;
+        h ^= static_cast<std::uint32_t>((iy % period + period) % period) * 19349663u;
+        h ^= seed * 83492791u;
+        h ^= h >> 16;
+        h *= 0x85ebca6bu;
+        h ^= h >> 13;
+        h *= 0xc2b2ae35u;
+        h ^= h >> 16;
+        const float angle = static_cast<float>(h >> 16) / 65536.0f * 2 * kPi;
+        return std::cos(angle) * dx + std::sin(angle) * dy;
+    }
+    // u, v in 0..1 over the picture; about -0.7..0.7.
+    float At(float u, float v, int period) const {
+        const float x = u * static_cast<float>(period), y = v * static_cast<float>(period);
+        const float fx = std::floor(x), fy = std::floor(y);
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const float tx = x - fx, ty = y - fy;
+        const float sx = tx * tx * tx * (tx * (tx * 6 - 15) + 10), sy = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
+        const float a = Gradient(ix, iy, period, tx, ty), b = Gradient(ix + 1, iy, period, tx - 1, ty);
+        const float c = Gradient(ix, iy + 1, period, tx, ty - 1), d = Gradient(ix + 1, iy + 1, period, tx - 1, ty - 1);
+        const float top = a + (b - a) * sx, bottom = c + (d - c) * sx;
+        return top + (bottom - top) * sy;
+    }
+    // Octaves from `period` up, each twice as fine and `gain` as strong; about -1..1.
+    float Fractal(float u, float v, int period, int octaves, float gain) const {
+        float sum = 0, amp = 1, total = 0;
+        for (int i = 0; i < octaves; ++i, period *= 2, amp *= gain) {
+            sum += amp * At(u, v, period);
+            total += amp;
+        }
+        return sum / total * 1.6f;
+    }
+};
+
+constexpr int kWaterPicture = 256;
+
+// Waves: swells a few to a picture, chop riding on them, lighter crests where both rise. The swells'
+// place is pushed about by a slower field, so their rows bend instead of running straight.
 Image WavePicture(const SeaLook& s, std::uint32_t seed) {
-    Image img(128, 128);
-    const WrapNoise a(seed), b(seed + 11);
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            const float u = x / 128.0f, v = y / 128.0f;
-            const float n = a.At(u, v, 1) * 0.6f + b.At(u, v, 3) * 0.4f;
-            const float crest = std::pow(std::clamp(n * 0.5f + 0.5f, 0.0f, 1.0f), 3.0f);
+    Image img(kWaterPicture, kWaterPicture);
+    const TileNoise swell(seed), chop(seed + 11), warp(seed + 23);
+    for (int y = 0; y < kWaterPicture; ++y) {
+        for (int x = 0; x < kWaterPicture; ++x) {
+            const float u = static_cast<float>(x) / kWaterPicture, v = static_cast<float>(y) / kWaterPicture;
+            const float wu = u + 0.08f * warp.At(u, v, 2), wv = v + 0.08f * warp.At(u + 0.5f, v + 0.5f, 2);
+            const float n = swell.Fractal(wu, wv, 3, 3, 0.5f) * 0.65f + chop.Fractal(u, v, 12, 3, 0.55f) * 0.35f;
+            const float crest = std::pow(std::clamp(n * 0.75f + 0.5f, 0.0f, 1.0f), 2.2f);
             const Rgb c = Mix(s.deep, s.crest, crest);
             std::uint8_t* p = img.At(x, y);
             p[0] = Byte(c.r), p[1] = Byte(c.g), p[2] = Byte(c.b), p[3] = 255;
@@ -139,15 +184,18 @@ Image WavePicture(const SeaLook& s, std::uint32_t seed) {
     return img;
 }
 
-// Ripples: light streaks with transparency between them.
+// Ripples: thin, broken glints along the ridges of a finer field, thick in some patches and gone in
+// others, see-through between them.
 Image RipplePicture(const SeaLook& s, std::uint32_t seed) {
-    Image img(128, 128);
-    const WrapNoise a(seed), b(seed + 5);
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            const float u = x / 128.0f, v = y / 128.0f;
-            const float n = a.At(u, v, 2) * 0.5f + b.At(u, v, 7) * 0.5f;
-            const float alpha = std::clamp((n - 0.3f) * 1.2f, 0.0f, 0.35f);
+    Image img(kWaterPicture, kWaterPicture);
+    const TileNoise ridges(seed), patches(seed + 5), breaks(seed + 9);
+    for (int y = 0; y < kWaterPicture; ++y) {
+        for (int x = 0; x < kWaterPicture; ++x) {
+            const float u = static_cast<float>(x) / kWaterPicture, v = static_cast<float>(y) / kWaterPicture;
+            const float ridge = 1.0f - std::fabs(ridges.Fractal(u, v, 6, 2, 0.45f));
+            const float patch = std::clamp(patches.Fractal(u, v, 2, 2, 0.5f) * 0.8f + 0.55f, 0.0f, 1.0f);
+            const float broken = std::clamp(breaks.At(u, v, 24) * 2.0f + 0.6f, 0.0f, 1.0f);
+            const float alpha = std::pow(ridge, 6.0f) * patch * broken * 0.4f;
             std::uint8_t* p = img.At(x, y);
             p[0] = Byte(s.ripple.r), p[1] = Byte(s.ripple.g), p[2] = Byte(s.ripple.b), p[3] = Byte(alpha);
         }
