@@ -15,15 +15,12 @@
 
 namespace {
 
+using zvtest::Click;
 using zvtest::Tap;
 using zvtest::U8;
 
 std::string Mouse(int frame, int x, int y) {
     return std::to_string(frame) + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-std::string Button(int frame, const char* state) { return std::to_string(frame) + " button left " + state + "\n"; }
-std::string Click(int frame, const zv::Rect& r) {
-    return Mouse(frame, r.x + r.w / 2, r.y + r.h / 2) + Button(frame + 1, "down") + Button(frame + 2, "up");
 }
 
 TEST(BlockList, CategoryOfEachKind) {

@@ -9,14 +9,11 @@
 namespace {
 
 using zvtest::HarborGame;
+using zvtest::Click;
 using zvtest::Tap;
 using zvtest::Type;
 
 // The panel fades in over 35 frames; the scripts act after that.
-std::string Click(int frame, const zv::Rect& r) {
-    return std::to_string(frame) + " mouse " + std::to_string(r.x + 5) + " " + std::to_string(r.y + 5) + "\n" +
-           std::to_string(frame + 1) + " button left down\n" + std::to_string(frame + 2) + " button left up\n";
-}
 // Enter starts typing; four Backspaces empty the name "Mine".
 std::string Retype(int frame) { return Tap(frame, "RETURN") + zvtest::Taps(frame + 3, frame + 9, 2, "BACK"); }
 

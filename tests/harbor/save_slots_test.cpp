@@ -20,14 +20,10 @@
 namespace {
 
 using zvtest::HarborGame;
+using zvtest::Click;
 using zvtest::Tap;
 using zvtest::U8;
 
-std::string Click(int frame, const zv::Rect& r) {
-    const std::string f = std::to_string(frame);
-    return f + " mouse " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2) + "\n" +
-           std::to_string(frame + 1) + " button left down\n" + std::to_string(frame + 2) + " button left up\n";
-}
 
 // ---- what a slot shows ----
 

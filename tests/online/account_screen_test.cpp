@@ -15,13 +15,10 @@
 namespace {
 
 using zvtest::HarborGame;
+using zvtest::Click;
 using zvtest::Tap;
 using zvtest::Type;
 
-std::string Click(int frame, const zv::Rect& r) {
-    return std::to_string(frame) + " mouse " + std::to_string(r.x + 5) + " " + std::to_string(r.y + 5) + "\n" +
-           std::to_string(frame + 1) + " button left down\n" + std::to_string(frame + 2) + " button left up\n";
-}
 // Clicks the field, types `text` and ends typing with Enter.
 std::string Fill(int frame, const zv::Rect& field, const std::string& text) {
     return Click(frame, field) + Type(frame + 4, text) + Tap(frame + 6, "RETURN");
