@@ -11,8 +11,9 @@
 #include "app/settings.h"
 #include "app/spine.h"
 #include "kit/platform.h"
+#include "online/online_look.h"
+#include "online/server_answer.h"
 #include "util/cp932.h"
-#include "util/path.h"
 
 namespace zv {
 namespace {
@@ -20,11 +21,6 @@ namespace {
 constexpr int kIdBytes = 18;        // nine full-width characters
 constexpr int kPasswordBytes = 8;   // half-width only
 constexpr int kShortestPassword = 4;
-const kit::Colour kBackground = kit::Rgb(10, 18, 36);
-const kit::Colour kPanel = kit::Rgb(14, 26, 52);
-const kit::Colour kBrass = kit::Rgb(198, 164, 92);
-const kit::Colour kFieldFill = kit::Rgb(236, 230, 210);
-const kit::Colour kFieldText = kit::Rgb(24, 30, 52);
 const kit::Colour kNote = kit::Rgb(170, 180, 200);
 
 enum Element { None = -1, IdField, PasswordField, RememberId, RememberPassword, Submit, Toggle, Back };
@@ -207,27 +203,24 @@ void Screen::Input() {
 
 void Screen::DrawCheck(const Rect& r, std::string_view label, bool on) {
     const int box = r.h - 6;
-    g.kit.DrawBox(r.x, r.y + 3, r.x + box, r.y + 3 + box, kFieldFill, true);
-    g.kit.DrawBox(r.x, r.y + 3, r.x + box, r.y + 3 + box, kBrass, false);
-    if (on) g.kit.DrawBox(r.x + 4, r.y + 7, r.x + box - 4, r.y + 3 + box - 4, kFieldText, true);
+    g.kit.DrawBox(r.x, r.y + 3, r.x + box, r.y + 3 + box, online_look::FieldFill, true);
+    g.kit.DrawBox(r.x, r.y + 3, r.x + box, r.y + 3 + box, online_look::Brass, false);
+    if (on) g.kit.DrawBox(r.x + 4, r.y + 7, r.x + box - 4, r.y + 3 + box - 4, online_look::FieldText, true);
     g.kit.DrawString(r.x + box + 10, r.y + 3, label, colour::White, g.fonts.SmallFont);
 }
 
 void Screen::DrawField(const Rect& r, int field, bool hidden) {
-    g.kit.DrawBox(r.x, r.y, r.x + r.w, r.y + r.h, kFieldFill, true);
-    g.kit.DrawBox(r.x, r.y, r.x + r.w, r.y + r.h, typing_ == field ? colour::White : kBrass, false);
+    online_look::DrawFieldBox(g, r, typing_ == field);
     const bool caret = typing_ == field && (g.kit.FrameCount() / 30) % 2 == 0;
-    if (!hidden) return g.kit.DrawTextInput(field, r.x + 10, r.y + 8, g.fonts.MainFont, kFieldText, caret);
+    if (!hidden) return g.kit.DrawTextInput(field, r.x + 10, r.y + 8, g.fonts.MainFont, online_look::FieldText, caret);
     // The password shows as stars: only its length is seen.
     const std::string stars(g.kit.TextInputValue(field).size(), '*');
-    g.kit.DrawString(r.x + 10, r.y + 8, stars + (caret ? "|" : ""), kFieldText, g.fonts.MainFont);
+    g.kit.DrawString(r.x + 10, r.y + 8, stars + (caret ? "|" : ""), online_look::FieldText, g.fonts.MainFont);
 }
 
 void Screen::Draw(Element under) {
     const bool creating = mode_ == AccountCreate;
-    g.kit.DrawBox(0, 0, kit::kScreenWidth, kit::kScreenHeight, kBackground, true);
-    g.kit.DrawBox(100, 70, 700, 530, kPanel, true);
-    g.kit.DrawBox(100, 70, 700, 530, kBrass, false);
+    online_look::DrawPage(g, 100, 70, 700, 530);
     const char* title = creating ? "Qoz! IDの新規作成" : "ログイン";
     g.kit.DrawString(400 - g.kit.StringWidth(title, g.fonts.MainFont) / 2, 95, title, colour::LightBlue, g.fonts.MainFont);
     g.kit.DrawString(l_.idField.x, l_.idField.y - 28,
@@ -298,17 +291,6 @@ AccountLayout LayoutAccount() {
 bool AccountScreen(Game& g, int mode, const AccountCalls& calls) {
     Screen screen(g, mode == AccountCreate ? AccountCreate : AccountLogIn, calls);
     return screen.Run();
-}
-
-bool ServerAnswerFirstLine(std::string& line) {
-    line.clear();
-    std::string utf8;
-    if (!util::ReadWholeFile("Data\\tmp.dat", utf8, 1u << 20)) return false;
-    const std::string text = util::Utf8ToCp932(utf8);
-    if (!util::WriteFileAtomic("Data\\tmp2.dat", text)) return false;
-    const std::string_view first = std::string_view(text).substr(0, text.find_first_of("\r\n"));
-    line = first.substr(0, util::FitBytes(first, 1023));
-    return true;
 }
 
 }  // namespace zv

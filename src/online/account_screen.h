@@ -32,8 +32,4 @@ AccountLayout LayoutAccount();
 // (true), or left without one (false).
 bool AccountScreen(Game& g, int mode, const AccountCalls& calls);
 
-// The first line of the server's last answer ("Data\tmp.dat", UTF-8) in the game's text, also kept
-// as "Data\tmp2.dat"; false when the answer cannot be read or converted.
-bool ServerAnswerFirstLine(std::string& line);
-
 }  // namespace zv

@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "harbor/harbor_fixture.h"
 #include "online/account_screen.h"
+#include "online/server_answer.h"
 #include "support/script.h"
 
 namespace {
