@@ -40,6 +40,12 @@ public:
     }
     // Runs until submit answers true (true) or the player cancels (false).
     bool Run(const std::function<bool(Form&)>& submit);
+    // A further button below the fields, and a note drawn beside it.
+    void AddButton(const char* label, std::function<void(Form&)> action) {
+        extraLabel_ = label;
+        extra_ = std::move(action);
+    }
+    std::string note;
     std::string Value(int i) const { return g.kit.TextInputValue(fields_[i]); }
     void Type(int i) {
         g.kit.ActivateTextInput(fields_[i]);
@@ -55,6 +61,8 @@ private:
     std::vector<int> fields_;
     int typing_ = -1;
     ButtonGlow glow_;
+    const char* extraLabel_ = nullptr;
+    std::function<void(Form&)> extra_;
 
     void StopTyping() {
         g.kit.ActivateTextInput(kit::kInvalid);
@@ -69,6 +77,7 @@ int Form::Under() const {
     for (int i = 0; i < static_cast<int>(specs_.size()); ++i) {
         if (l_.fields[i].Contains(x, y)) return i;
     }
+    if (extra_ && l_.chooseImage.Contains(x, y)) return 12;
     return l_.ok.Contains(x, y) ? 10 : l_.cancel.Contains(x, y) ? 11 : -1;
 }
 
@@ -88,6 +97,11 @@ void Form::Draw(int under) {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             g.kit.DrawString(r.x + 8, r.y + 7 + static_cast<int>(k) * kLineHeight, lines[k], online_look::FieldText, g.fonts.MediumFont);
         }
+    }
+    if (extra_) {
+        DrawPanelButton(g, l_.chooseImage, extraLabel_, under == 12, glow_.value);
+        g.kit.DrawString(l_.chooseImage.x + l_.chooseImage.w + 14, l_.chooseImage.y + 6, note, colour::White,
+                         g.fonts.SmallFont);
     }
     DrawPanelButton(g, l_.ok, "決定", under == 10, glow_.value);
     DrawPanelButton(g, l_.cancel, "取消", under == 11, glow_.value);
@@ -120,6 +134,7 @@ bool Form::Run(const std::function<bool(Form&)>& submit) {
             act = 11;
         }
         if (act >= 0 && act < 10) Type(act);
+        if (act == 12) extra_(*this);
         if (act == 10 && submit(*this)) return true;
         if (act == 11 && ShowMessage(g, cancelQuestion_, DialogYesNo) == AnswerYes) return false;
         Draw(under);
@@ -144,15 +159,21 @@ BoardFormLayout LayoutBoardForm(int fields) {
         l.fields[i] = {120, y, 560, h};
         y += h + 64;
     }
+    l.chooseImage = {120, 410, 160, 28};
     l.ok = {220, 480, 160, 30};
     l.cancel = {420, 480, 160, 30};
     return l;
 }
 
-bool NewTextArticle(Game& g, const BoardCalls& calls) {
+namespace {
+
+// The new-article form of either board: `post` uploads the request file once it is written.
+bool NewArticle(Game& g, int kind, const std::function<bool(Form&)>& ready, const std::function<int()>& post,
+                const std::function<void(Form&)>& setUp) {
     Form form(g, "新規記事作成",
               {{"記事名を入力して下さい。全角32文字まで", 64, 1}, {"本文を入力して下さい。全角114文字まで", BoardBodyBytes, 6}},
               "記事の新規作成を取り止めますか？");
+    if (setUp) setUp(form);
     return form.Run([&](Form& f) {
         const std::string title = f.Value(0), body = f.Value(1);
         if (title.empty()) {
@@ -165,8 +186,8 @@ bool NewTextArticle(Game& g, const BoardCalls& calls) {
             f.Type(1);
             return false;
         }
-        if (WriteRequest(BoardNewText, title, g.settings.OnlineId, SplitBoardBody(body)) && calls.upload &&
-            calls.upload(g, "Input", "0", "BBS") == 0) {
+        if (ready && !ready(f)) return false;
+        if (WriteRequest(kind, title, g.settings.OnlineId, SplitBoardBody(body)) && post() == 0) {
             ShowMessage(g, "記事を作成しました。");
             return true;
         }
@@ -178,6 +199,44 @@ bool NewTextArticle(Game& g, const BoardCalls& calls) {
         }
         return false;
     });
+}
+
+}  // namespace
+
+bool NewTextArticle(Game& g, const BoardCalls& calls) {
+    return NewArticle(g, BoardNewText, nullptr, [&] { return calls.upload ? calls.upload(g, "Input", "0", "BBS") : -1; },
+                      nullptr);
+}
+
+bool NewImageArticle(Game& g, const BoardCalls& calls) {
+    std::string image;
+    return NewArticle(
+        g, BoardNewImage,
+        [&](Form&) {
+            if (!image.empty()) return true;
+            ShowMessage(g, "画像が選択されていません。");
+            return false;
+        },
+        [&] { return calls.uploadImage ? calls.uploadImage(g, image) : -1; },
+        [&](Form& form) {
+            form.AddButton("画像選択", [&](Form& f) {
+                const std::string chosen = ChooseImage(g);
+                if (chosen.empty()) return;
+                image = chosen;
+                f.note = chosen;
+            });
+        });
+}
+
+bool DeleteOwnArticle(Game& g, const BoardCalls& calls, const BoardArticle& a, const char* board) {
+    if (ShowMessage(g, "記事 " + a.title + "|を削除しますが、|よろしいですか?", DialogYesNo) != AnswerYes) return false;
+    if (!WriteRequest(BoardDelete, a.title, g.settings.OnlineId, {std::to_string(a.number)}) || !calls.upload ||
+        calls.upload(g, "Show", "Del", board) != 0) {
+        ShowMessage(g, "正常に記事を削除出来ませんでした。|再度試してください。");
+        return false;
+    }
+    ShowMessage(g, "記事を削除しました。");
+    return true;
 }
 
 bool SearchBoard(Game& g, const BoardCalls& calls, int kind) {

@@ -9,6 +9,7 @@
 #include "app/screen.h"
 #include "app/spine.h"
 #include "online/board_list.h"
+#include "online/board_loop.h"
 #include "online/board_screens.h"
 #include "online/online_look.h"
 #include "online/server_answer.h"
@@ -27,7 +28,16 @@ enum Button { Nothing = -1, Up, Down, Remove, Create, Search, Back, Row0 };
 class TextBoardScreen {
 public:
     TextBoardScreen(Game& game, const BoardCalls& calls) : g(game), calls_(calls) {}
-    int Run();
+    static constexpr int kBack = Back;
+    bool Load();
+    int Under() const;
+    void Act(int b);
+    void Keys(const KeyCounters& k) {
+        if (k.Pressed(kit::key::UP)) Act(Up);
+        if (k.Pressed(kit::key::DOWN)) Act(Down);
+    }
+    void Draw(int under);
+    bool Leaving() const { return leave_; }
 
 private:
     Game& g;
@@ -39,15 +49,11 @@ private:
     bool leave_ = false;
     ButtonGlow glow_;
 
-    bool Load();
     void ReadList();
     bool Own() const {
         return chosen_ >= 0 && articles_[chosen_].poster == std::string(g.settings.OnlineId) && g.settings.OnlineId[0];
     }
-    int Under() const;
-    void Act(int b);
     void Delete();
-    void Draw(int under);
     kit::Colour PosterColour(const BoardArticle& a) const {
         return !calls_.adminName.empty() && a.poster == calls_.adminName ? kAdministrator : colour::White;
     }
@@ -88,17 +94,7 @@ int TextBoardScreen::Under() const {
 }
 
 void TextBoardScreen::Delete() {
-    const BoardArticle& a = articles_[chosen_];
-    if (ShowMessage(g, "記事 " + a.title + "|を削除しますが、|よろしいですか?", DialogYesNo) != AnswerYes) return;
-    const bool sent = util::WriteFileAtomic("Data\\tmp.dat", BoardRequest(BoardDelete, a.title, g.settings.OnlineId,
-                                                                          {std::to_string(a.number)})) &&
-                      calls_.upload && calls_.upload(g, "Show", "Del", "BBS") == 0;
-    if (!sent) {
-        ShowMessage(g, "正常に記事を削除出来ませんでした。|再度試してください。");
-        return;
-    }
-    ShowMessage(g, "記事を削除しました。");
-    if (!Load()) leave_ = true;
+    if (DeleteOwnArticle(g, calls_, articles_[chosen_], "BBS") && !Load()) leave_ = true;
 }
 
 void TextBoardScreen::Act(int b) {
@@ -156,41 +152,7 @@ void TextBoardScreen::Draw(int under) {
         }
     }
     g.kit.Flip();
-}
-
-int TextBoardScreen::Run() {
-    if (!g.run.LoggedIn) {
-        ShowMessage(g, "ログインしていないと|利用が出来ません。");
-        return -1;
-    }
-    if (!Load()) return -1;
-    const bool cursorWas = g.cursorVisible;
-    SetCursorVisible(g, true);
-    SpendInput(g.keys);
-    int lastUnder = Nothing;
-    while (!leave_ && !g.run.KitEnded) {
-        if (g.kit.ProcessMessages() != 0) QuitGame(g, 0, "");
-        ReadKeys(g, g.keys);
-        const int under = Under();
-        if (under != Nothing && under != lastUnder) PlayInterfaceSound(g, g.assets.clickSound);
-        lastUnder = under;
-        const KeyCounters& k = g.keys;
-        if (k.leftButton == 1 || k.Pressed(kit::key::RETURN) || k.Pressed(kit::key::Z)) {
-            Act(under);
-        } else if (k.Pressed(kit::key::UP)) {
-            Act(Up);
-        } else if (k.Pressed(kit::key::DOWN)) {
-            Act(Down);
-        } else if (k.Pressed(kit::key::ESCAPE) || k.Pressed(kit::key::X)) {
-            Act(Back);
-        }
-        if (leave_) break;
-        Draw(under);
-        glow_.Advance();
-    }
-    SpendInput(g.keys);
-    SetCursorVisible(g, cursorWas);
-    return 0;
+    glow_.Advance();
 }
 
 }  // namespace
@@ -209,7 +171,7 @@ TextBoardLayout LayoutTextBoard() {
 
 int TextBoard(Game& g, const BoardCalls& calls) {
     TextBoardScreen screen(g, calls);
-    return screen.Run();
+    return RunBoard(g, screen);
 }
 
 }  // namespace zv

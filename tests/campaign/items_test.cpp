@@ -8,19 +8,12 @@
 
 #include "app/headless_game.h"
 #include "kit/headless/headless_backend.h"
+#include "support/png_header.h"
 #include "util/cp932.h"
 
 namespace {
 
-std::string Be32(int v) {
-    return {char((v >> 24) & 255), char((v >> 16) & 255), char((v >> 8) & 255), char(v & 255)};
-}
-
-// The start of a PNG file: enough for the headless kit to take its size.
-std::string Png(int w, int h) {
-    return std::string("\x89PNG\r\n\x1A\n", 8) + Be32(13) + "IHDR" + Be32(w) + Be32(h) +
-           std::string("\x08\x02\0\0\0", 5) + Be32(0x12345678) + Be32(0) + "IDAT";
-}
+using zvtest::Png;
 
 TEST(ItemTable, OnlyItemRowsCountWithTheirFields) {
     zv::Items items;
