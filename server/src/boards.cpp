@@ -105,7 +105,12 @@ Reply GameServer::BoardUpload(const Request& r) {
         case 2:
             if (!image || image->content.empty()) return Text(400, kBadRequest);
             return BoardPost(lines, image->content, r.peer);
-        case 5: return BoardDelete(lines, data ? data->content : std::string(), r.peer);
+        case 5: {
+            // The one-file upload ends its last text field with the CR LF that precedes the closing line.
+            std::string board = data ? data->content : std::string();
+            if (board.size() >= 2 && board.compare(board.size() - 2, 2, "\r\n") == 0) board.resize(board.size() - 2);
+            return BoardDelete(lines, board, r.peer);
+        }
         case 100:
         case 101: return BoardSearch(lines, *kind);
         default: return Text(400, kBadRequest);

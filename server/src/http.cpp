@@ -18,8 +18,9 @@ httplib::Server::HandlerResponse FixUp(const httplib::Request& const_req, httpli
     std::string agent = req.get_header_value("User-Agent");
     std::string type = req.get_header_value("Content-Type");
     bool multipart = type.rfind("multipart/form-data", 0) == 0;
-    if (multipart) {
-        // Our own parser reads the multipart body; the library gets to see plain bytes.
+    if (req.has_header("Content-Type")) {
+        // Our own parsers read form and multipart bodies: the library gets to see plain bytes, so it
+        // neither parses them itself nor holds url-encoded forms (sea files) to its own small limit.
         req.headers.erase("Content-Type");
         req.headers.emplace("Content-Type", "application/octet-stream");
         req.headers.emplace(kTypeHeader, type);

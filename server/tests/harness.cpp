@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -159,7 +160,7 @@ LiveServer::LiveServer(Storage& storage, ServerOptions options) : game_(storage,
     port_ = http_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("bind");
     thread_ = std::thread([this] { http_.listen_after_bind(); });
-    http_.wait_until_ready();
+    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LiveServer::~LiveServer() {

@@ -51,6 +51,11 @@ TEST_F(RoomTest, TheSeaFileComesBackByTheGamesDoubleSlashPathWithItsLength) {
     EXPECT_EQ(file.body, sea);
     EXPECT_EQ(file.Header("Content-Length"), std::to_string(sea.size()));
     EXPECT_EQ(Post("/zelRoom/0000000000000000.dat", "").status, 404);
+    // A real sea file runs to several kilobytes, far past what small form posts usually carry.
+    std::string big;
+    for (int i = 0; big.size() < 12 * 1024; ++i) big += "@Ship," + std::to_string(i) + ",\xE9\xA7\x86\r\n";
+    ASSERT_EQ(AddRoom("big", "Host'1", big).status, 200);
+    EXPECT_EQ(Post("/zelRoom/" + FileName(RoomList(), 1) + ".dat", "").body, big);
     EXPECT_EQ(Post("/zelRoom/../zelvane.db", "").status, 404);
 }
 

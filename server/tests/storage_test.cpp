@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values("sqlite", "postg
 
 // Two server processes share one PostgreSQL database: an account made on one logs in on the other,
 // and a picture posted on one is served by the other.
-TEST(SharedDatabase, TwoServersAgreeOnAccountsRoomsAndPictures) {
+TEST(SharedDatabase, TwoServersAgreeOnAccountsAndPictures) {
     PostgresCluster cluster;
     if (!cluster.available()) GTEST_SKIP() << "PostgreSQL tests skipped: " << cluster.why();
     TempDir dir;
