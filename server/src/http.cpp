@@ -15,6 +15,8 @@ const char* kTypeHeader = "X-Zel-Content-Type";
 // under the answer, so they are read as part of the body and cut off again before handling.
 httplib::Server::HandlerResponse FixUp(const httplib::Request& const_req, httplib::Response&) {
     auto& req = const_cast<httplib::Request&>(const_req);
+    req.headers.erase(kExtraHeader);  // these two are ours alone, never the caller's
+    req.headers.erase(kTypeHeader);
     std::string agent = req.get_header_value("User-Agent");
     std::string type = req.get_header_value("Content-Type");
     bool multipart = type.rfind("multipart/form-data", 0) == 0;

@@ -109,3 +109,25 @@ TEST_F(ServerTest, AnAddressGuessingManyIdsIsLockedButOthersAreNot) {
 
 }  // namespace
 }  // namespace zvs::test
+
+namespace zvs::test {
+namespace {
+
+// The game's CR LF after the body is read with it; another client's exact body is taken as it is,
+// and headers the server uses inside cannot be slipped in from outside.
+TEST_F(ServerTest, OtherClientsWithoutTheTrailingLineEndAreServedToo) {
+    auto request = [](const std::string& path, const std::string& body, const std::string& extra_header) {
+        return "POST /" + path + " HTTP/1.0\r\nUser-Agent: curl/8.0\r\n" + extra_header +
+               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    EXPECT_EQ(server_->Send(request("useradd.php", "name=web&pw=" + kPw + "&lip=1.2.3.4", "")).body, "UserAdd OK\r\n");
+    EXPECT_EQ(Account("userupdeat1.php", "web", kPw).body, "UserUpdeat1 OK\r\n");
+    Answer list = server_->Send(
+        request("zelbbs.php", "mode=1", "X-Zel-Content-Type: multipart/form-data; boundary=x\r\n"));
+    EXPECT_EQ(list.status, 200);
+    EXPECT_EQ(list.Header("x-FileSize"), "0");
+}
+
+}  // namespace
+}  // namespace zvs::test
