@@ -98,6 +98,8 @@ struct Screens {
 };
 
 class ShipMeshes;
+class HttpTransport;
+struct OnlineState;
 
 struct Game {
     explicit Game(kit::Kit& k) : kit(k) {}
@@ -121,6 +123,10 @@ struct Game {
     Gunnery gunnery;       // the shells in flight, the next shot's dispersion, the player's aim
     Effects effects;       // splashes, explosions, smoke and wake rings; the smoke emitters
     std::shared_ptr<ShipMeshes> shipMeshes;  // the ships' merged blocks, made on the first battle draw
+    // The way to the web: main sets the socket one, tests a fake; none means every call fails as
+    // when the server cannot be reached.
+    std::shared_ptr<HttpTransport> http;
+    std::shared_ptr<OnlineState> online;  // the room list, the server's date; made on first use
     KeyCounters keys;  // held counters of the screen that runs now
     bool quitQuestionOpen = false;
     bool cursorVisible = true;

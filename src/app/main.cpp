@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "kit/credentials.h"
+#include "online/http.h"
 #include "kit/platform.h"
 #include "kit/sdl/sdl_backend.h"
 #include "app/spine.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     zv::Game game(*k);
     std::unique_ptr<kit::CredentialStore> store = kit::MakeDesktopCredentialStore();
     game.credentials = store.get();
+    game.http = zv::MakeGameTransport(game);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

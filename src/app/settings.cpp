@@ -22,6 +22,7 @@ constexpr std::size_t kLineBytes = 256;  // lines of up to 255 bytes
 enum class Key {
     Fog, NearFar, BgmVol, SeVol, NameType, KillCam, OnlineId, Password,
     Zizido, Anime, Sfx, SaveId, SavePw, GSum, IPath,
+    Server, ServerPort, IpEcho, IpEchoPort, Admin,
 };
 
 struct KeyPrefix {
@@ -37,6 +38,9 @@ constexpr KeyPrefix kKeys[] = {
     {"Qoz! ID:", 8, Key::OnlineId}, {"pw:", 3, Key::Password},     {"Zizido:", 7, Key::Zizido},
     {"Anime:", 6, Key::Anime},      {"SFX:", 4, Key::Sfx},         {"SaveID:", 7, Key::SaveId},
     {"SavePW:", 7, Key::SavePw},    {"GSum:", 5, Key::GSum},       {"iPath", 5, Key::IPath},
+    {"server:", 7, Key::Server},    {"serverPort:", 11, Key::ServerPort},
+    {"ipEcho:", 7, Key::IpEcho},    {"ipEchoPort:", 11, Key::IpEchoPort},
+    {"admin:", 6, Key::Admin},
 };
 
 void SetInt(int& field, const char* value) {
@@ -99,6 +103,11 @@ void ApplyLine(const std::string& line, Settings& s) {
         break;
     }
     case Key::IPath: SetText(s.ImageFolder, next("\r\n")); break;
+    case Key::Server: SetText(s.ServerHost, next(" \r\n")); break;
+    case Key::ServerPort: SetInt(s.ServerPort, next("\r\n")); break;
+    case Key::IpEcho: SetText(s.IpEchoHost, next(" \r\n")); break;
+    case Key::IpEchoPort: SetInt(s.IpEchoPort, next("\r\n")); break;
+    case Key::Admin: SetText(s.AdminName, next("\r\n")); break;
     }
 }
 
@@ -112,6 +121,8 @@ void Normalise(Settings& s) {
     // Volumes are percentages; the sound code scales them by 2.55 into the kit's 0..255.
     s.BgmVolume = std::clamp(s.BgmVolume, 0, 100);
     s.SeVolume = std::clamp(s.SeVolume, 0, 100);
+    if (s.ServerPort <= 0 || s.ServerPort > 65535) s.ServerPort = 80;
+    if (s.IpEchoPort <= 0 || s.IpEchoPort > 65535) s.IpEchoPort = 80;
 }
 
 }  // namespace
@@ -158,6 +169,12 @@ std::string FormatSettings(const Settings& in) {
     put("SavePW:%d\r\n", s.SavePw);
     put("GSum:%s\r\n", s.SaveDigest);
     put("iPath:%s\r\n", s.ImageFolder);
+    // The online keys follow the others, and only when the player set them.
+    if (s.ServerHost[0]) put("server:%s\r\n", s.ServerHost);
+    if (s.ServerPort != 80) put("serverPort:%d\r\n", s.ServerPort);
+    if (s.IpEchoHost[0]) put("ipEcho:%s\r\n", s.IpEchoHost);
+    if (s.IpEchoPort != 80) put("ipEchoPort:%d\r\n", s.IpEchoPort);
+    if (s.AdminName[0]) put("admin:%s\r\n", s.AdminName);
     return out;
 }
 

@@ -31,6 +31,12 @@ struct Settings {
     char SaveDigest[33] = "";
     unsigned char SaveDigestPresent = 0;
     char ImageFolder[260] = "";
+    // The web hosts (none set: the game stays offline) and the administrator's account name.
+    char ServerHost[128] = "";
+    int ServerPort = 80;
+    char IpEchoHost[128] = "";
+    int IpEchoPort = 80;
+    char AdminName[17] = "";
 
     // Set when a "pw:" line was read: the next write moves the password into the credential store.
     bool legacyPasswordRead = false;

@@ -1,11 +1,27 @@
-// The network commands while the game has no online layer: the server is never reached.
+// The event scripts' network commands, through the online layer.
 #include "campaign/script_net.h"
+
+#include <string>
+
+#include "app/game.h"
+#include "online/http.h"
+#include "online/server_api.h"
 
 namespace zv {
 
-int ScriptFetchNetData(Game&, int, std::string_view, std::string_view, int, int) { return NetUnreachable; }
-int ScriptFetchNetScript(Game&, int, std::string_view, int) { return NetUnreachable; }
-int ScriptFetchUrl(Game&, std::string_view) { return 0; }
+int ScriptFetchNetData(Game& g, int mode, std::string_view path, std::string_view marker, int kind, int takeDate) {
+    return FetchNetScript(g, mode, path, marker, kind, takeDate);
+}
+
+int ScriptFetchNetScript(Game& g, int mode, std::string_view path, int kind) {
+    return FetchNetScript(g, mode, path, "", kind, 0);
+}
+
+int ScriptFetchUrl(Game& g, std::string_view utf8Url) {
+    if (!g.http) return 0;
+    return g.http->FetchUrl(std::string(utf8Url));
+}
+
 void ScriptShowTextBoard(Game&) {}
 void ScriptShowImageBoard(Game&) {}
 

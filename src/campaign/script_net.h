@@ -1,5 +1,5 @@
-// The event scripts' network commands. The online layer is not built yet: each behaves as when the
-// game server cannot be reached (the transport's failure code, nothing opened, nothing written).
+// The event scripts' network commands. Without a game server in "Data\Data.txt" (or without a
+// transport) each behaves as when the server cannot be reached: the transport's failure code.
 #pragma once
 
 #include <string_view>

@@ -1,0 +1,70 @@
+// While a worker sends or receives, the main thread shows the screen as it was with the turning
+// loading icon, keeps the window alive and answers its close button.
+#include "online/net_wait.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/game.h"
+#include "app/spine.h"
+#include "online/http.h"
+
+namespace zv {
+namespace {
+
+constexpr int kIconX = 336, kIconY = 236;
+constexpr int kFramesPerIconStep = 5;
+
+class GameWait : public TransferWait {
+public:
+    explicit GameWait(Game& g) : g_(g) {}
+
+    void Begin() override {
+        if (g_.run.KitEnded) return;
+        capture_ = g_.kit.CaptureScreen();
+        g_.kit.Clear();
+    }
+
+    bool Wait(const std::atomic<bool>& finished, int limitMs) override {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            if (g_.run.KitEnded) return finished.load(std::memory_order_acquire);
+            if (g_.kit.ProcessMessages() != 0) QuitGame(g_, 0, "");  // returns when the player stays
+            if (finished.load(std::memory_order_acquire)) return true;
+            if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs)) return false;
+            g_.kit.Clear();
+            if (capture_ != kit::kInvalid) g_.kit.DrawImage(0, 0, capture_, false);
+            const auto& icon = g_.media.netLoad;
+            if (!icon.empty()) g_.kit.DrawImage(kIconX, kIconY, icon[(frame_ / kFramesPerIconStep) % icon.size()], true);
+            ++frame_;
+            g_.kit.Flip();
+            // Headless frames cost nothing: let the worker have the time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void End() override {
+        if (capture_ != kit::kInvalid && !g_.run.KitEnded) g_.kit.DeleteImage(capture_);
+        capture_ = kit::kInvalid;
+    }
+
+private:
+    Game& g_;
+    int capture_ = kit::kInvalid;
+    int frame_ = 0;
+};
+
+}  // namespace
+
+void PumpForConnect(Game& g) {
+    if (g.run.KitEnded) return;
+    if (g.kit.ProcessMessages() != 0) QuitGame(g, 0, "");
+}
+
+std::shared_ptr<TransferWait> MakeGameWait(Game& g) { return std::make_shared<GameWait>(g); }
+
+std::shared_ptr<HttpTransport> MakeGameTransport(Game& g) {
+    return std::make_shared<SocketTransport>(KitStreamOpener(&g), MakeGameWait(g));
+}
+
+}  // namespace zv
