@@ -5,11 +5,13 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 #include "kit/tcp_stream.h"
@@ -94,11 +96,17 @@ void ResponseReader::Feed(std::string_view chunk, std::string& kept) {
     }
 }
 
+long long SteadyMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 bool TransferWait::Wait(const std::atomic<bool>& finished, int limitMs) {
-    const auto start = std::chrono::steady_clock::now();
+    const long long start = SteadyMs();
     while (!finished.load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (SteadyMs() - start >= limitMs) return false;
+        usleep(1000);
     }
     return true;
 }

@@ -85,6 +85,9 @@ public:
 // Opens a connection: 0 with `out` set, else a connection code (-3 -4 -5 -6).
 using StreamOpener = std::function<int(const std::string& host, int port, std::shared_ptr<ByteStream>& out)>;
 
+// Milliseconds of the system's steady clock (real time, also on the headless kit).
+long long SteadyMs();
+
 // How the main thread spends a worker's time: the game animates the loading icon over the captured
 // screen; a plain wait only sleeps.
 class TransferWait {

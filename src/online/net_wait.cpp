@@ -2,8 +2,7 @@
 // loading icon, keeps the window alive and answers its close button.
 #include "online/net_wait.h"
 
-#include <chrono>
-#include <thread>
+#include <unistd.h>
 
 #include "app/game.h"
 #include "app/spine.h"
@@ -26,12 +25,12 @@ public:
     }
 
     bool Wait(const std::atomic<bool>& finished, int limitMs) override {
-        const auto start = std::chrono::steady_clock::now();
+        const long long start = SteadyMs();
         for (;;) {
             if (g_.run.KitEnded) return finished.load(std::memory_order_acquire);
             if (g_.kit.ProcessMessages() != 0) QuitGame(g_, 0, "");  // returns when the player stays
             if (finished.load(std::memory_order_acquire)) return true;
-            if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs)) return false;
+            if (SteadyMs() - start >= limitMs) return false;
             g_.kit.Clear();
             if (capture_ != kit::kInvalid) g_.kit.DrawImage(0, 0, capture_, false);
             const auto& icon = g_.media.netLoad;
@@ -39,7 +38,7 @@ public:
             ++frame_;
             g_.kit.Flip();
             // Headless frames cost nothing: let the worker have the time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            usleep(1000);
         }
     }
 

@@ -5,8 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -50,7 +48,7 @@ struct Exchange {
     std::string file;
 };
 
-Exchange Run(std::deque<std::string> chunks, int mode, int sendResult = -2) {
+Exchange RunExchange(std::deque<std::string> chunks, int mode, int sendResult = -2) {
     auto stream = std::make_shared<ScriptedStream>(std::move(chunks), sendResult);
     zv::SocketTransport t([stream](const std::string&, int, std::shared_ptr<zv::ByteStream>& out) {
         out = stream;
@@ -94,17 +92,17 @@ TEST(SocketTransport, KeepsWhatEachModeAsksFor) {
         {"a failed receive", {ok + "\r\nab", "<fail>"}, zv::BodyOnly, -9, "ab"},
     };
     for (const ModeCase& c : cases) {
-        const Exchange e = Run(c.chunks, c.mode);
+        const Exchange e = RunExchange(c.chunks, c.mode);
         EXPECT_EQ(e.code, c.code) << c.name;
         EXPECT_EQ(e.file, c.file) << c.name;
     }
 }
 
 TEST(SocketTransport, SendResults) {
-    EXPECT_EQ(Run({"HTTP/1.1 200 OK\r\n\r\nx"}, zv::BodyOnly, -1).code, zv::HttpSendFailed);
+    EXPECT_EQ(RunExchange({"HTTP/1.1 200 OK\r\n\r\nx"}, zv::BodyOnly, -1).code, zv::HttpSendFailed);
     // Nothing sent: nothing received, the preset result.
-    EXPECT_EQ(Run({"HTTP/1.1 200 OK\r\n\r\nx"}, zv::BodyOnly, 0).code, 1);
-    EXPECT_EQ(Run({"HTTP/1.1 200 OK\r\n\r\nx"}, zv::Raw, 0).code, 0);
+    EXPECT_EQ(RunExchange({"HTTP/1.1 200 OK\r\n\r\nx"}, zv::BodyOnly, 0).code, 1);
+    EXPECT_EQ(RunExchange({"HTTP/1.1 200 OK\r\n\r\nx"}, zv::Raw, 0).code, 0);
 }
 
 TEST(SocketTransport, ConnectionCodesAndAnUnwritableFile) {
@@ -217,13 +215,16 @@ TEST(SocketTransportLoopback, AServerThatNeverAnswersIsGivenUpOn) {
     zvtest::TempDir dir;
     std::filesystem::create_directories("Data");
     std::mutex m;
-    std::condition_variable cv;
     bool release = false;
     {
         Loopback server([&](int fd) {
             ReadRequest(fd);
             std::unique_lock<std::mutex> lock(m);
-            cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+            for (int i = 0; i < 1000 && !release; ++i) {
+                lock.unlock();
+                usleep(10000);
+                lock.lock();
+            }
         });
         zv::SocketTransport t = KitTransport();
         EXPECT_EQ(t.SendHttpRequest("127.0.0.1", server.Port(), "GET / HTTP/1.0\r\n\r\n", zv::BodyOnly), -9);
@@ -231,11 +232,10 @@ TEST(SocketTransportLoopback, AServerThatNeverAnswersIsGivenUpOn) {
             std::lock_guard<std::mutex> lock(m);
             release = true;
         }
-        cv.notify_all();
     }
     EXPECT_EQ(dir.Read("Data/tmp.dat"), "");
     // The worker that was left waiting ends on its own share of the transfer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    usleep(50000);
 }
 
 TEST(SocketTransportLoopback, AServerThatClosesEarlyEndsTheExchange) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialog.h"
+#include "util/cp932.h"
 #include "app/headless_game.h"
 #include "online/fake_transport.h"
 #include "online/http.h"

@@ -1,5 +1,7 @@
 #include "online/web_text.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "online/http.h"
