@@ -1,4 +1,5 @@
 // Start-up, the main loop, the quit routine and shutdown.
+#include "online/startup.h"
 #include "app/spine.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "battle/effects.h"
 #include "battle/gunnery.h"
 #include "harbor/harbor.h"
+#include "online/startup.h"
 #include "app/screen.h"
 #include "campaign/added_models.h"
 #include "campaign/item_screens.h"
@@ -288,6 +290,7 @@ int Main(Game& g, std::string_view commandLine) {
     g.kit.Network().OwnAddress(run.LocalAddress);
     std::copy(std::begin(run.LocalAddress), std::end(run.LocalAddress), run.OwnAddress);
     util::CopyText(run.MissionName, "TestMisson");
+    RunOnlineStartup(g);
 
     InstallSettingsScreen(g);  // the pause menu's and the harbor's settings entry
     if (!TitleScreenHooks().showSettings) TitleScreenHooks().showSettings = ShowSettings;
