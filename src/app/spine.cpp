@@ -1,5 +1,4 @@
 // Start-up, the main loop, the quit routine and shutdown.
-#include "online/startup.h"
 #include "app/spine.h"
 
 #include <cstdio>
