@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "online/http.h"
@@ -112,11 +113,12 @@ int ConvertUtf8File(std::string_view source, std::string_view destination) {
 int FindResponseLine(std::string_view marker, std::string_view file) {
     std::FILE* f = util::OpenFile(file, "rb");
     if (!f) return -1;
+    // A line longer than the buffer goes on as the next line, as the server's answers were always read.
     int result = 1;
-    util::LineReader reader(f);
-    std::string line;
-    while (reader.Next(line, kLineBytes)) {
-        if (line.compare(0, marker.size(), marker) == 0) {
+    const std::string key(marker);
+    char line[kLineBytes + 1];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key.c_str(), key.size()) == 0) {
             result = 0;
             break;
         }
