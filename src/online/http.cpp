@@ -14,8 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "kit/tcp_stream.h"
-#include "online/net_wait.h"
 #include "util/path.h"
 #include "util/text.h"
 
@@ -227,30 +225,6 @@ int SocketTransport::FetchUrl(const std::string& url) {
     }
     if (!fetch->body.empty()) std::fwrite(fetch->body.data(), 1, fetch->body.size(), file.get());
     return static_cast<int>(fetch->code);
-}
-
-namespace {
-
-class KitStream : public ByteStream {
-public:
-    explicit KitStream(std::unique_ptr<kit::TcpStream> s) : s_(std::move(s)) {}
-    int Send(const void* data, int length) override { return s_->Send(data, length); }
-    int Receive(void* buffer, int capacity) override { return s_->Receive(buffer, capacity); }
-    void Shutdown() override { s_->Shutdown(); }
-
-private:
-    std::unique_ptr<kit::TcpStream> s_;
-};
-
-}  // namespace
-
-StreamOpener KitStreamOpener(Game* g) {
-    return [g](const std::string& host, int port, std::shared_ptr<ByteStream>& out) {
-        std::unique_ptr<kit::TcpStream> s;
-        const int r = kit::TcpStream::Connect(host, port, s, [g] { if (g) PumpForConnect(*g); });
-        if (r == 0) out = std::make_shared<KitStream>(std::move(s));
-        return r;
-    };
 }
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "app/spine.h"
+#include "kit/tcp_stream.h"
 #include "online/http.h"
 
 namespace zv {
@@ -58,6 +59,30 @@ private:
 void PumpForConnect(Game& g) {
     if (g.run.KitEnded) return;
     if (g.kit.ProcessMessages() != 0) QuitGame(g, 0, "");
+}
+
+namespace {
+
+class KitStream : public ByteStream {
+public:
+    explicit KitStream(std::unique_ptr<kit::TcpStream> s) : s_(std::move(s)) {}
+    int Send(const void* data, int length) override { return s_->Send(data, length); }
+    int Receive(void* buffer, int capacity) override { return s_->Receive(buffer, capacity); }
+    void Shutdown() override { s_->Shutdown(); }
+
+private:
+    std::unique_ptr<kit::TcpStream> s_;
+};
+
+}  // namespace
+
+StreamOpener KitStreamOpener(Game* g) {
+    return [g](const std::string& host, int port, std::shared_ptr<ByteStream>& out) {
+        std::unique_ptr<kit::TcpStream> s;
+        const int r = kit::TcpStream::Connect(host, port, s, [g] { if (g) PumpForConnect(*g); });
+        if (r == 0) out = std::make_shared<KitStream>(std::move(s));
+        return r;
+    };
 }
 
 std::shared_ptr<TransferWait> MakeGameWait(Game& g) { return std::make_shared<GameWait>(g); }

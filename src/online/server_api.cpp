@@ -132,6 +132,37 @@ int UpdateRoom(Game& g, int players, int state) {
     return Confirmed(PostForm(g, "zelroomup1.php", body, BodyOnly), "zelRoomUp1 OK");
 }
 
+namespace {
+
+// Stages the request in "Data\tmp1.dat" and sends what is read back.
+int SendStaged(Game& g, const std::string& request) {
+    std::FILE* f = util::OpenFile(UploadPath, "wb");
+    if (!f) return -2;
+    const bool written = std::fwrite(request.data(), 1, request.size(), f) == request.size();
+    std::fclose(f);
+    std::string staged;
+    if (!written || !util::ReadWholeFile(UploadPath, staged)) return -3;
+    if (!g.http) return HttpNoAddressAccepted;
+    return g.http->SendHttpRequest(g.settings.ServerHost, g.settings.ServerPort, staged, BodyOnly);
+}
+
+}  // namespace
+
+int UploadBoardRequest(Game& g, std::string_view name, std::string_view title, std::string_view data) {
+    if (!RequireServer(g)) return HttpNoAddressAccepted;
+    std::string file;
+    if (!util::ReadWholeFile(ResponsePath, file)) return -1;
+    return SendStaged(g, BoardUploadRequest(g.settings.ServerHost, ToUtf8(name), ToUtf8(title), ToUtf8(data), file));
+}
+
+int UploadImagePost(Game& g, std::string_view imagePath) {
+    if (!RequireServer(g)) return HttpNoAddressAccepted;
+    std::string image, file;
+    if (!util::ReadWholeFile(imagePath, image) || !util::ReadWholeFile(ResponsePath, file)) return -1;
+    // Nothing reads the image post's text fields back: they go empty.
+    return SendStaged(g, ImageUploadRequest(g.settings.ServerHost, image, "", "", "", file));
+}
+
 int FetchRoomSea(Game& g, const RoomEntry& room) {
     if (!IsPlainFileName(room.FileName)) return HttpNoAddressAccepted;
     const std::string path = std::string("/zelRoom/") + room.FileName + ".dat";

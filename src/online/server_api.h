@@ -90,6 +90,11 @@ int FetchNetScript(Game& g, int mode, std::string_view path, std::string_view ma
 std::string RewriteNetScript(std::string_view text, int kind, int takeServerDate, int& result, char (&serverDate)[16],
                              const std::function<bool(const std::string&)>& fetchImage);
 
+// The board uploads (multipart, staged in "Data\tmp1.dat"): the transport's code; -1 "Data\tmp.dat"
+// (or the image) cannot be read, -2 "Data\tmp1.dat" cannot be made, -3 it cannot be read back.
+int UploadBoardRequest(Game& g, std::string_view name, std::string_view title, std::string_view data);
+int UploadImagePost(Game& g, std::string_view imagePath);
+
 // Asks the IP echo (then the game server) for the address the world sees: OwnAddress. 200 when
 // it came through the echo or the fallback, 0 when the fallback had no answer, another status
 // when the start-up should skip its other network steps.

@@ -91,6 +91,28 @@ TEST(Settings, WrittenTextIsTheFixedLayoutWithoutPassword) {
     EXPECT_NE(zv::FormatSettings(s).find("Qoz! ID:captain\r\n"), std::string::npos);
 }
 
+TEST(Settings, TheOnlineHostsFollowTheOtherKeysOnlyWhenSet) {
+    const Settings read = Parse("BGMVol:50\r\nserver:game.example\r\nserverPort:8080\r\nipEcho:echo.example \r\n"
+                                "ipEchoPort:0\r\nadmin:\x8a\xc7\x97\x9d\x90\x6c\r\n");
+    EXPECT_STREQ(read.ServerHost, "game.example");
+    EXPECT_EQ(read.ServerPort, 8080);
+    EXPECT_STREQ(read.IpEchoHost, "echo.example");
+    EXPECT_EQ(read.IpEchoPort, 80);  // no usable port: the web's own
+    EXPECT_STREQ(read.AdminName, "\x8a\xc7\x97\x9d\x90\x6c");
+    EXPECT_EQ(read.BgmVolume, 50);
+    const std::string text = zv::FormatSettings(read);
+    EXPECT_NE(text.find("iPath:\r\nserver:game.example\r\nserverPort:8080\r\nipEcho:echo.example\r\nadmin:"),
+              std::string::npos) << text;
+    const Settings again = Parse(text);
+    EXPECT_STREQ(again.ServerHost, read.ServerHost);
+    EXPECT_EQ(again.ServerPort, 8080);
+    EXPECT_STREQ(again.AdminName, read.AdminName);
+    // None set: none written, so a file without them stays as it was.
+    EXPECT_EQ(zv::FormatSettings(Settings{}).find("server"), std::string::npos);
+    EXPECT_STREQ(Settings{}.ServerHost, "");
+    EXPECT_STREQ(Parse("admin:" + std::string(40, 'a') + "\r\n").AdminName, std::string(16, 'a').c_str());
+}
+
 TEST(Settings, FogTurnedOffByHandComesBackOnAfterTheNextWrite) {
     Settings s = Parse("Fog:0 0.0 9900.0\r\n");
     ASSERT_EQ(s.FogEnabled, 0);

@@ -6,6 +6,7 @@
 #include "util/cp932.h"
 #include "app/headless_game.h"
 #include "online/fake_transport.h"
+#include "online/web_text.h"
 #include "online/http.h"
 
 namespace {
@@ -313,6 +314,30 @@ TEST(EchoAddress, TheLineBeforeTheMarker) {
         EXPECT_EQ(a[0], c.first) << c.text;
         EXPECT_EQ(a[3], c.last) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OnlineTest, UploadsStageTheRequestAndSendItWhole) {
+    h.dir.Write("Data/tmp.dat", std::string("board\0data", 10));
+    h.dir.Write("Data/pic.png", "PNG");
+    AnswerAll(0, "ok");
+    EXPECT_EQ(zv::UploadBoardRequest(g(), "\x83\x65", "t", "d"), 0);
+    ASSERT_EQ(web->requests.size(), 1u);
+    const std::string expected = zv::BoardUploadRequest("game.example", "\xe3\x83\x86", "t", "d", std::string("board\0data", 10));
+    EXPECT_EQ(web->requests[0].bytes, expected);
+    EXPECT_EQ(web->requests[0].mode, zv::BodyOnly);
+    EXPECT_EQ(h.dir.Read("Data/tmp1.dat"), expected);
+
+    h.dir.Write("Data/tmp.dat", "list");
+    EXPECT_EQ(zv::UploadImagePost(g(), "Data\\pic.png"), 0);
+    EXPECT_EQ(web->requests[1].bytes, zv::ImageUploadRequest("game.example", "PNG", "", "", "", "list"));
+    EXPECT_EQ(zv::UploadImagePost(g(), "Data\\none.png"), -1);
+    std::filesystem::remove("Data/tmp.dat");
+    EXPECT_EQ(zv::UploadBoardRequest(g(), "n", "t", "d"), -1);
+    EXPECT_EQ(web->requests.size(), 2u);
 }
 
 }  // namespace
