@@ -59,6 +59,7 @@ int FuzzHttpResponse(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > 64 * 1024) return 0;
     const std::size_t chunk = 1 + data[0] * 8u;
     const std::string_view answer(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (answer.size() / chunk > 512) return 0;  // every receive is a worker thread: keep an input quick
     fuzzing::InScratchFolder in(Scratch());
     for (int mode : {zv::Raw, zv::SizedByFileSize, zv::SizedByContentLength, zv::BodyOnly}) {
         zv::SocketTransport t([&](const std::string&, int, std::shared_ptr<zv::ByteStream>& out) {

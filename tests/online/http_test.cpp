@@ -273,4 +273,44 @@ TEST(SocketTransportLoopback, ARefusedDottedAddress) {
     EXPECT_EQ(t.SendHttpRequest("127.0.0.1", port, "x", zv::BodyOnly), zv::HttpAddressRefused);
 }
 
+TEST(SocketTransportLoopback, FetchUrlKeepsTheBodyAndItsStatus) {
+    zvtest::TempDir dir;
+    std::filesystem::create_directories("Data");
+    std::string seen;
+    {
+        Loopback server([&](int fd) {
+            seen = ReadRequest(fd);
+            const std::string answer = "HTTP/1.0 404 Not Found\r\nContent-Length: 4\r\n\r\ngone";
+            ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+        });
+        zv::SocketTransport t = KitTransport();
+        EXPECT_EQ(t.FetchUrl("http://127.0.0.1:" + std::to_string(server.Port()) + "/getip.php"), 404);
+    }
+    EXPECT_EQ(seen.rfind("GET /getip.php HTTP/1.1\r\n", 0), 0u) << seen;
+    EXPECT_EQ(dir.Read("Data/tmp.dat"), "gone");
+}
+
+TEST(SocketTransportLoopback, AFetchThatOutlastsItsWaitGivesNoStatus) {
+    zvtest::TempDir dir;
+    std::filesystem::create_directories("Data");
+    std::mutex m;
+    bool release = false;
+    {
+        Loopback server([&](int fd) {
+            ReadRequest(fd);
+            std::unique_lock<std::mutex> lock(m);
+            for (int i = 0; i < 1000 && !release; ++i) {
+                lock.unlock();
+                usleep(10000);
+                lock.lock();
+            }
+        });
+        zv::SocketTransport t = KitTransport();
+        EXPECT_EQ(t.FetchUrl("http://127.0.0.1:" + std::to_string(server.Port()) + "/slow"), 0);
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    EXPECT_EQ(dir.Read("Data/tmp.dat"), "");
+}
+
 }  // namespace
