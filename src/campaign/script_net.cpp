@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "online/game_calls.h"
 #include "online/http.h"
 #include "online/server_api.h"
 
@@ -22,7 +23,12 @@ int ScriptFetchUrl(Game& g, std::string_view utf8Url) {
     return g.http->FetchUrl(std::string(utf8Url));
 }
 
-void ScriptShowTextBoard(Game&) {}
-void ScriptShowImageBoard(Game&) {}
+void ScriptShowTextBoard(Game& g) {
+    if (RequireServer(g)) TextBoard(g, GameBoardCalls(g));
+}
+
+void ScriptShowImageBoard(Game& g) {
+    if (RequireServer(g)) ImageBoard(g, GameBoardCalls(g));
+}
 
 }  // namespace zv

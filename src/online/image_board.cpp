@@ -15,6 +15,7 @@
 #include "online/board_screens.h"
 #include "online/online_look.h"
 #include "online/server_answer.h"
+#include "online/web_text.h"
 #include "util/path.h"
 
 namespace zv {
@@ -23,12 +24,6 @@ namespace {
 constexpr int kPerPage = 8;
 constexpr std::size_t kLongestList = 8u << 20;
 constexpr std::size_t kLongestPath = 254;
-
-// A name the server gave is used only as a plain file name inside "Data\Net".
-bool PlainName(std::string_view name) {
-    return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos && name != "." && name != ".." &&
-           util::IsSafeGamePath(std::string("Data\\Net\\") + std::string(name));
-}
 
 // Draws `image` fitted inside `r`, centred, keeping its shape.
 void DrawFitted(Game& g, int image, const Rect& r) {
@@ -150,7 +145,7 @@ void ImageBoardScreen::ReadList() {
     articles_ = ParseBoardList(text);
     for (BoardArticle& a : articles_) {
         const std::string& name = a.imageName.empty() ? a.second : a.imageName;
-        if (!PlainName(name) || !calls_.fetchImage || calls_.fetchImage(g, name) != 200) continue;
+        if (!IsPlainFileName(name) || !calls_.fetchImage || calls_.fetchImage(g, name) != 200) continue;
         const std::string path = "Data\\Net\\" + name;
         if (util::RenameFile("Data\\tmp.dat", path)) a.imagePath = path;
     }

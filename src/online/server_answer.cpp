@@ -1,6 +1,7 @@
 // The server's answer in the game's text.
 #include "online/server_answer.h"
 
+#include "online/web_text.h"
 #include "util/cp932.h"
 #include "util/path.h"
 
@@ -10,10 +11,7 @@ namespace {
 constexpr std::size_t kLongestAnswer = 4u << 20;
 
 bool Convert(std::string_view to, std::string& text) {
-    std::string utf8;
-    if (!util::ReadWholeFile("Data\\tmp.dat", utf8, kLongestAnswer)) return false;
-    text = util::Utf8ToCp932(utf8);
-    return util::WriteFileAtomic(to, text);
+    return ConvertUtf8File("Data\\tmp.dat", to) == 0 && util::ReadWholeFile(to, text, kLongestAnswer);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The start-up's online steps: the global address, then the update and news checks. Without a game
+// The start-up's online steps: the global address, the account screen, then the update and news checks. Without a game
 // server in the settings there are none, and nothing is said.
 #include "online/startup.h"
 
@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "app/spine.h"
 #include "campaign/scene_player.h"
+#include "online/game_calls.h"
 #include "online/http.h"
 #include "online/server_api.h"
 #include "util/path.h"
@@ -27,6 +28,10 @@ void RunOnlineStartup(Game& g) {
     if (!ServerConfigured(g) || !g.http) return;
     const int status = DiscoverGlobalIp(g);
     if (status != 200 && status != 0) return;
+    if (!g.run.EditorMode) {
+        const bool known = g.settings.OnlineId[0] != '\0' || g.settings.OnlinePassword[0] != '\0';
+        AccountScreen(g, known ? AccountLogIn : AccountCreate, GameAccountCalls());
+    }
 
     DrawLoading(g);
     int r = FetchNetScript(g, 1, "zel_k.php", "UpDate OK", 2, 1);
