@@ -178,8 +178,17 @@ Battle& TheBattle() {
     return b;
 }
 
-// How a frame hands the ships over.
-enum Path { kCopiesInstanced, kCopiesOneCallEach, kBlockByBlock, kShipMeshes, kShipMeshesCoarseFar };
+// How a frame hands the ships over. The lean ways merge as the game does now (coarse boxes laid as
+// large quads, outline hulls without the faces that never show); the two before them as merged before.
+enum Path {
+    kCopiesInstanced,
+    kCopiesOneCallEach,
+    kBlockByBlock,
+    kShipMeshes,
+    kShipMeshesCoarseFar,
+    kLeanShipMeshes,
+    kLeanShipMeshesCoarseFar
+};
 
 constexpr float kNoCoarse = 1e30f;
 // Ships farther than this are drawn from their coarse meshes: the back rows of the fleet.
@@ -192,7 +201,8 @@ void Submit(Battle& b, int path) {
     }
     zv::ShipView view = b.view;
     view.oneByOne = path == kBlockByBlock;
-    view.coarseBeyond = path == kShipMeshesCoarseFar ? kCoarseBeyond : kNoCoarse;
+    view.coarseBeyond = path == kShipMeshesCoarseFar || path == kLeanShipMeshesCoarseFar ? kCoarseBeyond : kNoCoarse;
+    b.meshes.SetLean(path == kLeanShipMeshes || path == kLeanShipMeshesCoarseFar);
     view.mergesPerFrame = 1 << 20;  // the benchmark times drawing; merging is timed on its own
     for (int i = 0; i < kShips; ++i) b.meshes.Draw(*b.kit, i, b.ships[static_cast<std::size_t>(i)], view);
 }
@@ -225,6 +235,34 @@ void BM_BattleFrame(benchmark::State& state) {
     b.renderer->SetInstancing(true);
 }
 
+const char* const kPartNames[] = {"opaque", "sea", "outline", "sky", "translucent"};
+
+// Where a frame goes: the triangles and drawn fragments of each part of the pass (counted with
+// occlusion queries, so the frame waits for each part), and the frame with one part left out
+// (`skip`, -1: none), whose time against the whole tells the part's cost.
+void BM_BattleParts(benchmark::State& state) {
+    Battle& b = TheBattle();
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    const int path = static_cast<int>(state.range(0));
+    const int skip = static_cast<int>(state.range(1));
+    DrawFrame(b, path);
+    b.renderer->SetMeasuring(true);
+    DrawFrame(b, path);
+    b.renderer->SetMeasuring(false);
+    for (int p = 0; p < kit::GlRenderer3D::kPartCount; ++p) {
+        const kit::GlRenderer3D::PartStats st = b.renderer->LastFramePart(p);
+        if (st.triangles == 0 && st.samples == 0) continue;
+        state.counters[std::string("tri_") + kPartNames[p]] = static_cast<double>(st.triangles);
+        state.counters[std::string("px_") + kPartNames[p]] = static_cast<double>(st.samples);
+    }
+    b.renderer->SetSkipPart(skip, true);
+    for (auto _ : state) DrawFrame(b, path);
+    b.renderer->SetSkipPart(skip, false);
+}
+
 // Only the main thread's side of a frame: copies and meshes handed over and queued, nothing drawn.
 void BM_BattleSubmit(benchmark::State& state) {
     Battle& b = TheBattle();
@@ -250,14 +288,15 @@ void BM_SlabMergeAfterLoss(benchmark::State& state) {
         state.SkipWithError(b.error.c_str());
         return;
     }
+    const int path = static_cast<int>(state.range(0));
     zv::BattleShip& ship = b.ships[0];
-    DrawFrame(b, kShipMeshes);
+    DrawFrame(b, path);
     int merges = 0;
     for (auto _ : state) {
         zv::ShipCell& cell = ship.cells[5][15][5];
         cell.state = cell.state == -3 ? 0 : -3;  // lost, then back
         const int before = b.meshes.Merges(0);
-        Submit(b, kShipMeshes);
+        Submit(b, path);
         merges += b.meshes.Merges(0) - before;
         state.PauseTiming();
         b.kit->Clear();
@@ -277,6 +316,8 @@ BENCHMARK(BM_BattleFrame)
     ->Arg(kBlockByBlock)
     ->Arg(kShipMeshes)
     ->Arg(kShipMeshesCoarseFar)
+    ->Arg(kLeanShipMeshes)
+    ->Arg(kLeanShipMeshesCoarseFar)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -286,9 +327,16 @@ BENCHMARK(BM_BattleSubmit)
     ->Arg(kBlockByBlock)
     ->Arg(kShipMeshes)
     ->Arg(kShipMeshesCoarseFar)
+    ->Arg(kLeanShipMeshesCoarseFar)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_SlabMergeAfterLoss)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BattleParts)
+    ->ArgNames({"path", "skip"})
+    ->ArgsProduct({{kShipMeshesCoarseFar, kLeanShipMeshesCoarseFar}, {-1, kit::GlRenderer3D::kPartOutlines}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SlabMergeAfterLoss)->ArgName("path")->Arg(kShipMeshes)->Arg(kLeanShipMeshes)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -30,6 +30,7 @@
 #include "kit/sdl/gl_renderer3d.h"
 #include "kit/sdl/sdl_backend.h"
 #include "ship/assembly.h"
+#include "battle/ship_mesh.h"
 
 namespace {
 
@@ -113,12 +114,25 @@ void BM_FleetFrame(benchmark::State& state) {
         return;
     }
     const bool saving = state.range(0) != 0;
+    const bool lean = state.range(1) != 0;
     b.renderer->SetFillSaving(saving);
-    DrawFrame(b);  // programs built, buffers grown
+    DrawFrame(b);  // programs built, buffers grown, ship meshes made
+    if (b.game->shipMeshes) b.game->shipMeshes->SetLean(lean);
+    DrawFrame(b);  // merged again the chosen way
+    // Where the frame goes: each part's triangles and drawn fragments.
+    b.renderer->SetMeasuring(true);
     DrawFrame(b);
+    b.renderer->SetMeasuring(false);
+    static const char* const kParts[] = {"opaque", "sea", "outline", "sky", "translucent"};
+    for (int p = 0; p < kit::GlRenderer3D::kPartCount; ++p) {
+        const kit::GlRenderer3D::PartStats st = b.renderer->LastFramePart(p);
+        if (st.triangles == 0 && st.samples == 0) continue;
+        state.counters[std::string("tri_") + kParts[p]] = static_cast<double>(st.triangles);
+        state.counters[std::string("px_") + kParts[p]] = static_cast<double>(st.samples);
+    }
     // ZV_FLEET_SHOT=prefix keeps a picture of each way (prefix0.png, prefix1.png in the game folder).
     if (const char* shot = getenv("ZV_FLEET_SHOT")) {
-        const std::string path = std::string(shot) + (saving ? "1" : "0") + ".png";
+        const std::string path = std::string(shot) + (saving ? "1" : "0") + (lean ? "_lean" : "") + ".png";
         zv::DrawBattle(*b.game);
         if (b.kit->SaveScreenPng(path, 0, 0, kit::kScreenWidth, kit::kScreenHeight) == 0)
             std::fprintf(stderr, "fleet_fill: the frame is in %s\n", path.c_str());
@@ -128,10 +142,16 @@ void BM_FleetFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = static_cast<double>(b.renderer->LastFrameDrawCalls3D());
     b.renderer->SetFillSaving(true);
+    if (b.game->shipMeshes) b.game->shipMeshes->SetLean(true);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FleetFrame)->ArgName("fill_saving")->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FleetFrame)
+    ->ArgNames({"fill_saving", "lean"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

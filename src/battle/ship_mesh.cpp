@@ -113,7 +113,9 @@ void ShipMeshes::Restart(BattleShip& ship, Ship& s) {
 
 void ShipMeshes::Scan(BattleShip& ship, Ship& s, const ShipView& view) {
     if (s.marks.size() != kCells) s.marks.assign(kCells, Mark{});
-    if (!s.used || s.tilt[0] != ship.rotation[0] || s.tilt[1] != ship.rotation[2]) Restart(ship, s);
+    if (!s.used || s.tilt[0] != ship.rotation[0] || s.tilt[1] != ship.rotation[2] || s.lean != lean_)
+        Restart(ship, s);
+    s.lean = lean_;
     s.used = true;
     // The whole ship turns as one unless a block was moved: one block tells.
     if (s.reference >= 0) {
@@ -207,9 +209,10 @@ void ShipMeshes::MergeSlab(kit::Kit& kit, BattleShip& ship, Ship& s, int slab, c
             }
     }
     s.slab[slab] = kit.MergeModels(pieces.data(), static_cast<int>(pieces.size()), static_cast<float>(CellSize), false,
-                                   s.slab[slab]);
+                                   s.slab[slab], s.lean);
     if (s.slab[slab] == kit::kInvalid)
-        s.slab[slab] = kit.MergeModels(pieces.data(), static_cast<int>(pieces.size()), static_cast<float>(CellSize), false);
+        s.slab[slab] = kit.MergeModels(pieces.data(), static_cast<int>(pieces.size()), static_cast<float>(CellSize), false,
+                                       kit::kInvalid, s.lean);
     s.slabFresh[slab] = s.slab[slab] != kit::kInvalid;
     ++s.merges;
 }
@@ -229,10 +232,11 @@ void ShipMeshes::MergeCoarse(kit::Kit& kit, BattleShip& ship, Ship& s, const Shi
         p.drawn = m.look == Merged;
         pieces.push_back(p);
     }
-    (void)view;
-    s.coarse = kit.MergeModels(pieces.data(), static_cast<int>(pieces.size()), static_cast<float>(CellSize), true, s.coarse);
+    s.coarse = kit.MergeModels(pieces.data(), static_cast<int>(pieces.size()), static_cast<float>(CellSize), true, s.coarse,
+                               s.lean);
     if (s.coarse == kit::kInvalid)
-        s.coarse = kit.MergeModels(pieces.data(), static_cast<int>(pieces.size()), static_cast<float>(CellSize), true);
+        s.coarse = kit.MergeModels(pieces.data(), static_cast<int>(pieces.size()), static_cast<float>(CellSize), true,
+                                   kit::kInvalid, s.lean);
     s.coarseFresh = s.coarse != kit::kInvalid;
 }
 

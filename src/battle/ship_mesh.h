@@ -35,6 +35,9 @@ public:
     // Draws ship `slot` (its merged slabs or its coarse mesh, and its moving blocks one by one),
     // merging again first what changed since the last draw.
     void Draw(kit::Kit& kit, int slot, BattleShip& ship, const ShipView& view);
+    // On (as made): merged lean (kit::Kit::MergeModels); off: as merged before (benchmarks compare).
+    // Ships merged the other way are merged again at their next draw.
+    void SetLean(bool on) { lean_ = on; }
     // Frees the slot's merged models (a sunk ship, the end of a battle).
     void Forget(kit::Kit& kit, int slot);
     void ForgetAll(kit::Kit& kit);
@@ -72,6 +75,7 @@ private:
         float referenceOffset[3] = {};
         bool mechanism = false;    // its moving parts ran at the last draw
         bool drewCoarse = false;
+        bool lean = true;          // how its models were merged
         int merges = 0;
         std::vector<Mark> marks;   // per cell, layer-major
         std::vector<std::uint16_t> loose;
@@ -84,6 +88,7 @@ private:
     void Restart(BattleShip& ship, Ship& s);
 
     Ship ships_[ShipSlotTotal];
+    bool lean_ = true;
 };
 
 }  // namespace zv

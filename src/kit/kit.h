@@ -294,8 +294,11 @@ public:
     // stands as a plain box filling its cell in its most used material. `into` names a merged model to
     // remake in place (the handle is kept); otherwise a new model is made. Pieces with a bad handle,
     // translucent or additive copies and numbers that are not finite are left out. Returns the handle,
-    // or kInvalid when `into` is not a merged model.
-    int MergeModels(const MergePiece* pieces, int count, float cellSize, bool coarse, int into = kInvalid);
+    // or kInvalid when `into` is not a merged model. `lean` (the default): coarse boxes' plain faces
+    // lying side by side in one plane and paint become one quad each, and the outline hull leaves out
+    // the faces that can never show (see kit::MergeSources); off: as merged before (benchmarks compare).
+    int MergeModels(const MergePiece* pieces, int count, float cellSize, bool coarse, int into = kInvalid,
+                    bool lean = true);
     int ModelTriangleCount(int model) const;  // over all frames; 0 for a bad handle
 
     // ---- collision (with the model as it stood at its last setup or refresh) ----

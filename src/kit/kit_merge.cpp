@@ -141,7 +141,7 @@ void CollapseColours(Backend& backend, ModelData& data, std::vector<int>& images
 
 }  // namespace
 
-int Kit::MergeModels(const MergePiece* pieces, int count, float cellSize, bool coarse, int into) {
+int Kit::MergeModels(const MergePiece* pieces, int count, float cellSize, bool coarse, int into, bool lean) {
     if (into != kInvalid) {
         const ModelInstance* target = models_->Find(into);
         if (!target || !target->merged) return kInvalid;
@@ -171,7 +171,7 @@ int Kit::MergeModels(const MergePiece* pieces, int count, float cellSize, bool c
             sources.push_back(std::move(s));
         }
     }
-    MergeResult merged = MergeSources(sources, cellSize, coarse);
+    MergeResult merged = MergeSources(sources, cellSize, coarse, lean);
     // The colour strips are the merged model's own pictures: they go with it.
     auto strips = std::make_shared<TextureSet>();
     strips->backend = backend_.get();

@@ -181,6 +181,10 @@ public:
     }
 
     bool Full() const { return vertices_.size() >= kMaxMergedVertices; }
+    // The picture a merged material is drawn with (-1: none).
+    int Image(int material) const {
+        return material >= 0 && material < static_cast<int>(images_.size()) ? images_[static_cast<std::size_t>(material)] : -1;
+    }
 
     std::uint32_t AddVertex(const Vertex& v) {
         vertices_.push_back(v);
@@ -298,8 +302,10 @@ void HullPushes(const MergeSource& s, std::size_t frame, const Mat4& normalMatri
 }
 
 // The copy's whole outline hull, hidden faces and all: where two neighbours meet on the surface the
-// hull of the face they share draws the seam between them.
-void AddHull(const MergeSource& s, Builder& b) {
+// hull of the face they share draws the seam between them. Only its triangles on the faces toward
+// sealed cells (bits as in CoveredFaces) are left out.
+void AddHull(const MergeSource& s, Builder& b, float cellSize, unsigned sealed) {
+    const float half = cellSize * 0.5f, slack = Slack(cellSize);
     std::vector<Vec3> pushes;
     std::vector<std::uint32_t> remap;
     std::size_t current = static_cast<std::size_t>(-1);
@@ -313,6 +319,11 @@ void AddHull(const MergeSource& s, Builder& b) {
             HullPushes(s, frame, normalMatrix, pushes);
             remap.assign(s.data->frames[frame].vertices.size(), UINT32_MAX);
             mirrored = Mirrors(s.world[frame]);
+        }
+        if (sealed) {
+            const Vec3 p[3] = {Corner(s, frame, i0), Corner(s, frame, i1), Corner(s, frame, i2)};
+            const int face = FaceOf(p, s.centre, half, slack);
+            if (face >= 0 && (sealed >> face & 1u)) return;
         }
         std::uint32_t at[3];
         const std::uint32_t idx[3] = {i0, i1, i2};
@@ -332,7 +343,7 @@ void AddHull(const MergeSource& s, Builder& b) {
 
 void AddPiece(const MergeSource& s, std::size_t self, const std::vector<MergeSource>& sources,
               const std::unordered_map<std::int64_t, std::size_t>& cells, const std::vector<unsigned>& covered,
-              bool mayHide, float cellSize, Builder& b, MergeResult& out) {
+              bool mayHide, unsigned sealed, float cellSize, Builder& b, MergeResult& out) {
     const float half = cellSize * 0.5f, slack = Slack(cellSize);
     // Which faces of this cell a neighbour hides.
     unsigned hidden = 0;
@@ -386,7 +397,7 @@ void AddPiece(const MergeSource& s, std::size_t self, const std::vector<MergeSou
         else b.AddTriangle(merged, mapped[0], mapped[1], mapped[2]);
     });
     // A copy wholly hidden by its neighbours has no outline that could show.
-    if (kept > 0 && s.outline > 0.0f) AddHull(s, b);
+    if (kept > 0 && s.outline > 0.0f) AddHull(s, b, cellSize, sealed);
 }
 
 // The material most of the source's triangles use.
@@ -404,8 +415,11 @@ int MainMaterial(const MergeSource& s) {
     return best;
 }
 
+// A box standing in its cell: its faces that no neighbour shares (unless `surface` is off: another
+// has laid them), and its outline hull but for the faces toward sealed cells.
 void AddBox(const MergeSource& s, std::size_t self, const std::vector<MergeSource>& sources,
-            const std::unordered_map<std::int64_t, std::size_t>& cells, float cellSize, Builder& b, MergeResult& out) {
+            const std::unordered_map<std::int64_t, std::size_t>& cells, float cellSize, bool surface, unsigned sealed,
+            Builder& b, MergeResult& out) {
     if (b.Full()) return;
     const int material = b.Material(s, MainMaterial(s));
     const float h = cellSize * 0.5f;
@@ -416,6 +430,7 @@ void AddBox(const MergeSource& s, std::size_t self, const std::vector<MergeSourc
             continue;
         }
         shows = true;
+        if (!surface) continue;
         const int axis = face / 2;
         const float side = face % 2 ? 1.0f : -1.0f;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
@@ -446,6 +461,7 @@ void AddBox(const MergeSource& s, std::size_t self, const std::vector<MergeSourc
     if (!shows || !(s.outline > 0.0f)) return;
     // The box's hull, every face of it, its corners pushed out along the diagonals.
     for (int face = 0; face < 6; ++face) {
+        if (sealed >> face & 1u) continue;
         const int axis = face / 2;
         const float side = face % 2 ? 1.0f : -1.0f;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
@@ -467,6 +483,186 @@ void AddBox(const MergeSource& s, std::size_t self, const std::vector<MergeSourc
             b.AddHullTriangle(at[0], at[3], at[2]);
         }
     }
+}
+
+// The faces of each source toward a sealed cell (bits as in CoveredFaces): a neighbour hidden on every
+// side by its own neighbours, or an empty cell that no air reaches from outside the sources' grid.
+// Air passes through empty cells and through cells whose piece leaves a face of its cell open.
+std::vector<unsigned> SealedFaces(const std::vector<MergeSource>& sources,
+                                  const std::unordered_map<std::int64_t, std::size_t>& cells,
+                                  const std::vector<unsigned>& covered, float cellSize) {
+    std::vector<unsigned> sealed(sources.size(), 0);
+    if (sources.empty()) return sealed;
+    // Which faces of each source its neighbours hide.
+    std::vector<unsigned> hidden(sources.size(), 0);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        for (int face = 0; face < 6; ++face) {
+            const long n = Neighbour(sources, cells, i, face, cellSize);
+            if (n >= 0 && (covered[static_cast<std::size_t>(n)] >> Opposite(face) & 1u)) hidden[i] |= 1u << face;
+        }
+    // The grid around the sources, a cell of air all round.
+    int lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) lo[a] = hi[a] = sources[0].cell[a];
+    for (const MergeSource& s : sources)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], s.cell[a]);
+            hi[a] = std::max(hi[a], s.cell[a]);
+        }
+    long long extent[3], total = 1;
+    for (int a = 0; a < 3; ++a) {
+        extent[a] = static_cast<long long>(hi[a]) - lo[a] + 3;
+        total *= extent[a];
+    }
+    // A grid too large to walk (cells far apart): no empty cell counts as walled in.
+    constexpr long long kMaxWalk = 1 << 22;
+    std::vector<std::uint8_t> air;  // 1: reached from outside
+    auto slot = [&](const long long c[3]) { return (c[0] * extent[1] + c[1]) * extent[2] + c[2]; };
+    auto owner = [&](const long long c[3]) -> long {
+        const int cell[3] = {static_cast<int>(c[0] + lo[0] - 1), static_cast<int>(c[1] + lo[1] - 1),
+                             static_cast<int>(c[2] + lo[2] - 1)};
+        const auto it = cells.find(CellKey(cell));
+        return it == cells.end() ? -1 : static_cast<long>(it->second);
+    };
+    if (total <= kMaxWalk) {
+        air.assign(static_cast<std::size_t>(total), 0);
+        std::vector<long long> todo;
+        const long long start[3] = {0, 0, 0};
+        air[static_cast<std::size_t>(slot(start))] = 1;
+        todo.push_back(0);
+        while (!todo.empty()) {
+            const long long at = todo.back();
+            todo.pop_back();
+            const long long c[3] = {at / (extent[1] * extent[2]), at / extent[2] % extent[1], at % extent[2]};
+            for (int face = 0; face < 6; ++face) {
+                long long n[3] = {c[0], c[1], c[2]};
+                n[face / 2] += face % 2 ? 1 : -1;
+                if (n[0] < 0 || n[1] < 0 || n[2] < 0 || n[0] >= extent[0] || n[1] >= extent[1] || n[2] >= extent[2])
+                    continue;
+                const long long k = slot(n);
+                if (air[static_cast<std::size_t>(k)]) continue;
+                const long o = owner(n);
+                if (o >= 0 && covered[static_cast<std::size_t>(o)] == 0x3Fu) continue;
+                air[static_cast<std::size_t>(k)] = 1;
+                todo.push_back(k);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!sources[i].drawn) continue;
+        for (int face = 0; face < 6; ++face) {
+            int cell[3] = {sources[i].cell[0], sources[i].cell[1], sources[i].cell[2]};
+            cell[face / 2] += face % 2 ? 1 : -1;
+            const auto it = cells.find(CellKey(cell));
+            if (it != cells.end()) {
+                const long n = Neighbour(sources, cells, i, face, cellSize);
+                if (n >= 0 && hidden[static_cast<std::size_t>(n)] == 0x3Fu) sealed[i] |= 1u << face;
+                continue;
+            }
+            if (air.empty()) continue;
+            const long long c[3] = {static_cast<long long>(cell[0]) - lo[0] + 1, static_cast<long long>(cell[1]) - lo[1] + 1,
+                                    static_cast<long long>(cell[2]) - lo[2] + 1};
+            if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] >= extent[0] || c[1] >= extent[1] || c[2] >= extent[2]) continue;
+            if (!air[static_cast<std::size_t>(slot(c))]) sealed[i] |= 1u << face;
+        }
+    }
+    return sealed;
+}
+
+// The plain boxes' open faces of a coarse model laid as few quads: in each plane, faces of one material
+// side by side become one rectangle, grown along the rows first and then across them. Returns which
+// sources it laid the faces of (those standing on the grid the first one sets, in a plain material).
+std::vector<std::uint8_t> AddBoxQuads(const std::vector<MergeSource>& sources,
+                                      const std::unordered_map<std::int64_t, std::size_t>& cells, float cellSize,
+                                      Builder& b, MergeResult& out) {
+    std::vector<std::uint8_t> laid(sources.size(), 0);
+    const float h = cellSize * 0.5f, slack = Slack(cellSize);
+    // Where cell (0, 0, 0)'s middle would be, from the first box.
+    bool haveOrigin = false;
+    Vec3 origin{};
+    std::vector<int> material(sources.size(), -1);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const MergeSource& s = sources[i];
+        if (!s.drawn || !s.data) continue;
+        const auto it = cells.find(CellKey(s.cell));
+        if (it == cells.end() || it->second != i) continue;
+        const Vec3 grid{static_cast<float>(s.cell[0]) * cellSize, static_cast<float>(s.cell[1]) * cellSize,
+                        static_cast<float>(s.cell[2]) * cellSize};
+        if (!haveOrigin) {
+            origin = s.centre - grid;
+            haveOrigin = true;
+        }
+        const Vec3 at = origin + grid;
+        bool onGrid = true;
+        for (int a = 0; a < 3; ++a) onGrid = onGrid && std::fabs(Axis(s.centre, a) - Axis(at, a)) <= slack;
+        if (!onGrid) continue;
+        const int m = b.Material(s, MainMaterial(s));
+        if (b.Image(m) >= 0) continue;  // a picture is laid once a box
+        material[i] = m;
+        laid[i] = 1;
+    }
+    if (!haveOrigin) return laid;
+    for (int face = 0; face < 6; ++face) {
+        const int axis = face / 2, u = (axis + 1) % 3, v = (axis + 2) % 3;
+        const float side = face % 2 ? 1.0f : -1.0f;
+        // The open faces by plane, then by (u, v) cell.
+        std::map<int, std::map<std::pair<int, int>, int>> planes;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (!laid[i]) continue;
+            if (Neighbour(sources, cells, i, face, cellSize) >= 0) continue;
+            planes[sources[i].cell[axis]][{sources[i].cell[u], sources[i].cell[v]}] = material[i];
+        }
+        for (auto& [plane, faces] : planes) {
+            while (!faces.empty()) {
+                // The first face left (least u, then v) starts a rectangle: along v as far as it
+                // goes, then along u while every cell of the next column matches.
+                const auto first = faces.begin();
+                const int u0 = first->first.first, v0 = first->first.second, m = first->second;
+                int v1 = v0;
+                for (;;) {
+                    const auto next = faces.find({u0, v1 + 1});
+                    if (next == faces.end() || next->second != m) break;
+                    ++v1;
+                }
+                int u1 = u0;
+                for (;;) {
+                    bool whole = true;
+                    for (int j = v0; j <= v1 && whole; ++j) {
+                        const auto f = faces.find({u1 + 1, j});
+                        whole = f != faces.end() && f->second == m;
+                    }
+                    if (!whole) break;
+                    ++u1;
+                }
+                for (int i = u0; i <= u1; ++i)
+                    for (int j = v0; j <= v1; ++j) faces.erase({i, j});
+                out.trianglesLeftOut += 2 * ((u1 - u0 + 1) * (v1 - v0 + 1) - 1);
+                if (b.Full()) continue;
+                const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+                std::uint32_t at[4];
+                for (int k = 0; k < 4; ++k) {
+                    float p[3], n[3] = {0, 0, 0};
+                    p[axis] = Axis(origin, axis) + static_cast<float>(plane) * cellSize + side * h;
+                    p[u] = Axis(origin, u) + static_cast<float>(su[k] < 0 ? u0 : u1) * cellSize + su[k] * h;
+                    p[v] = Axis(origin, v) + static_cast<float>(sv[k] < 0 ? v0 : v1) * cellSize + sv[k] * h;
+                    n[axis] = side;
+                    Vertex vert;
+                    std::copy(p, p + 3, vert.position);
+                    std::copy(n, n + 3, vert.normal);
+                    vert.uv[0] = su[k] > 0 ? 1.0f : 0.0f;
+                    vert.uv[1] = sv[k] > 0 ? 0.0f : 1.0f;
+                    at[k] = b.AddVertex(vert);
+                }
+                if (side > 0) {
+                    b.AddTriangle(m, at[0], at[1], at[2]);
+                    b.AddTriangle(m, at[0], at[2], at[3]);
+                } else {
+                    b.AddTriangle(m, at[0], at[2], at[1]);
+                    b.AddTriangle(m, at[0], at[3], at[2]);
+                }
+            }
+        }
+    }
+    return laid;
 }
 
 }  // namespace
@@ -506,7 +702,7 @@ unsigned CoveredFaces(const MergeSource& s, float cellSize) {
     return out;
 }
 
-MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize, bool coarse) {
+MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize, bool coarse, bool lean) {
     MergeResult out;
     Builder b(out);
     if (!(cellSize > 0.0f) || !std::isfinite(cellSize)) {
@@ -515,7 +711,14 @@ MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize
     }
     const auto cells = ByCell(sources);
     std::vector<unsigned> covered(sources.size(), 0);
-    if (!coarse) {
+    if (coarse) {
+        // Boxes fill their cells.
+        if (lean)
+            for (std::size_t i = 0; i < sources.size(); ++i) covered[i] = sources[i].data ? 0x3Fu : 0u;
+    } else if (lean) {
+        // Whether a neighbour is hidden on every side asks about its own neighbours too.
+        for (std::size_t i = 0; i < sources.size(); ++i) covered[i] = CoveredFaces(sources[i], cellSize);
+    } else {
         // Only neighbours of drawn sources matter.
         std::vector<std::uint8_t> needed(sources.size(), 0);
         for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -528,6 +731,10 @@ MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize
         for (std::size_t i = 0; i < sources.size(); ++i)
             if (needed[i]) covered[i] = CoveredFaces(sources[i], cellSize);
     }
+    const std::vector<unsigned> sealed =
+        lean ? SealedFaces(sources, cells, covered, cellSize) : std::vector<unsigned>(sources.size(), 0);
+    const std::vector<std::uint8_t> laid =
+        coarse && lean ? AddBoxQuads(sources, cells, cellSize, b, out) : std::vector<std::uint8_t>(sources.size(), 0);
     double pushSum = 0.0;
     int pushCount = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -537,9 +744,9 @@ MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize
         const auto it = cells.find(CellKey(s.cell));
         const bool owner = it != cells.end() && it->second == i;
         if (coarse) {
-            if (owner) AddBox(s, i, sources, cells, cellSize, b, out);
+            if (owner) AddBox(s, i, sources, cells, cellSize, !laid[i], sealed[i], b, out);
         } else {
-            AddPiece(s, i, sources, cells, covered, owner, cellSize, b, out);
+            AddPiece(s, i, sources, cells, covered, owner, owner ? sealed[i] : 0u, cellSize, b, out);
         }
         if (s.outline > 0.0f && std::isfinite(s.outline)) {
             pushSum += s.outline;

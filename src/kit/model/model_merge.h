@@ -46,6 +46,11 @@ constexpr const char* kMergedOutlineFrame = "outline";
 unsigned CoveredFaces(const MergeSource& source, float cellSize);
 
 // The merged model of the drawn sources. `coarse`: each stands as a box filling its cell.
-MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize, bool coarse);
+// `lean`: the faces of plain boxes that lie side by side in one plane and share a material become one
+// quad each (boxes in a picture keep a quad each, so that the picture is laid as before), and the
+// outline hull leaves out its faces toward a sealed cell: a neighbour hidden on every side, or an empty
+// cell walled in so that no air from outside the grid reaches it. What the hull draws there always
+// lies behind the surface.
+MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize, bool coarse, bool lean = true);
 
 }  // namespace kit

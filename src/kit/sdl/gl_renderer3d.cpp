@@ -89,6 +89,8 @@ void GlRenderer3D::Shutdown() {
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (quadBuffer_) glDeleteBuffers(1, &quadBuffer_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (sampleQuery_) glDeleteQueries(1, &sampleQuery_);
+    sampleQuery_ = 0;
     sampler_ = quadVao_ = quadBuffer_ = instanceBuffer_ = 0;
     billboards_.Destroy();
     shaders_.Destroy();
@@ -326,6 +328,10 @@ void GlRenderer3D::EndFrame() {
     Flush();
     lastDrawCalls_ = drawCalls_;
     drawCalls_ = 0;
+    for (int p = 0; p < kPartCount; ++p) {
+        lastParts_[p] = parts_[p];
+        parts_[p] = PartStats{};
+    }
     culled_ = 0;
     if (meshes_.Collect() > 0) ResetGroups();  // groups name meshes by address
     // Groups not used for a while only cost memory: start afresh when there are many.

@@ -56,6 +56,20 @@ public:
     // depth writes decide what shows, so that the order cannot change the picture.
     bool Reorders() const { return fillSaving_ && state_.depthTest && state_.depthWrite; }
 
+    // The parts of a pass, in the order they are drawn.
+    enum Part { kPartOpaque, kPartSurfaces, kPartOutlines, kPartBackdrop, kPartTranslucent, kPartCount };
+    struct PartStats {
+        std::uint64_t triangles = 0;  // handed to GL (copies x triangles), before clipping and culling
+        std::uint64_t samples = 0;    // fragments that passed the depth test (counted only while measuring)
+    };
+    // Measuring: each part's fragments counted by occlusion queries, which wait for the drawing to
+    // finish (benchmarks only). Skipping a part leaves it undrawn (benchmarks weigh each part).
+    void SetMeasuring(bool on) { measuring_ = on; }
+    void SetSkipPart(int part, bool skip) {
+        if (part >= 0 && part < kPartCount) skipPart_[part] = skip;
+    }
+    PartStats LastFramePart(int part) const { return part >= 0 && part < kPartCount ? lastParts_[part] : PartStats{}; }
+
 private:
     struct Instance {
         float world[16];
@@ -128,6 +142,9 @@ private:
     void DrawSurfaces();
     void DrawOutlines();
     void DrawTranslucent();
+    // Runs one part of the pass, counting what it draws.
+    template <typename F>
+    void RunPart(int part, F&& draw);
 
     GlRenderer& renderer_;
     bool ready_ = false;
@@ -162,6 +179,11 @@ private:
 
     bool instancing_ = true;
     bool fillSaving_ = true;
+    bool measuring_ = false;
+    bool skipPart_[kPartCount] = {};
+    int part_ = kPartOpaque;  // the part being drawn
+    PartStats parts_[kPartCount], lastParts_[kPartCount];
+    GLuint sampleQuery_ = 0;
     std::uint64_t drawCalls_ = 0, lastDrawCalls_ = 0, culled_ = 0, billboardRuns_ = 0;
 };
 

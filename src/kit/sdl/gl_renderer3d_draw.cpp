@@ -25,11 +25,11 @@ void GlRenderer3D::Flush() {
         int w = kScreenWidth, h = kScreenHeight;
         BeginPass(flipY, w, h);
         UploadInstances();
-        DrawOpaque(false);
-        DrawSurfaces();
-        DrawOutlines();
-        DrawOpaque(true);  // the sky, only where nothing stands in front of it
-        DrawTranslucent();
+        RunPart(kPartOpaque, [this] { DrawOpaque(false); });
+        RunPart(kPartSurfaces, [this] { DrawSurfaces(); });
+        RunPart(kPartOutlines, [this] { DrawOutlines(); });
+        RunPart(kPartBackdrop, [this] { DrawOpaque(true); });  // the sky, only where nothing stands in front of it
+        RunPart(kPartTranslucent, [this] { DrawTranslucent(); });
         EndPass();
     }
     for (int g : active_) {
@@ -40,6 +40,23 @@ void GlRenderer3D::Flush() {
     translucent_.clear();
     surfaces_.clear();
     quads_.clear();
+}
+
+template <typename F>
+void GlRenderer3D::RunPart(int part, F&& draw) {
+    if (skipPart_[part]) return;
+    part_ = part;
+    if (!measuring_) {
+        draw();
+        return;
+    }
+    if (!sampleQuery_) glGenQueries(1, &sampleQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &samples);
+    parts_[part].samples += samples;
 }
 
 void GlRenderer3D::BeginPass(bool& flipY, int& targetW, int& targetH) {
@@ -224,6 +241,7 @@ void GlRenderer3D::DrawRange(const Mesh3D& mesh, int frame, int range, GLintptr 
     const std::uint32_t indices = outline ? r.outlineCount : r.count;
     if (indices == 0) return;
     const void* first = Offset(std::size_t(outline ? r.outlineFirst : r.first) * sizeof(std::uint32_t));
+    parts_[part_].triangles += indices / 3 * count;
     if (instancing_) {
         PointInstances(offset);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, first,
@@ -345,6 +363,7 @@ void GlRenderer3D::DrawTranslucent() {
             PointInstances(t.offset);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                                     Offset(std::size_t(r.first) * sizeof(std::uint32_t)), 1);
+            parts_[part_].triangles += r.count / 3;
         } else {
             // A quad: both sides show; its one copy's values are constants of the disabled arrays.
             glDisable(GL_CULL_FACE);
@@ -358,6 +377,7 @@ void GlRenderer3D::DrawTranslucent() {
             glVertexAttrib3f(kAttrHull, 0, 0, 0);
             SetMaterial(plain, t.texture, false, blend);
             glDrawArrays(GL_TRIANGLES, t.quad * 6, 6);
+            parts_[part_].triangles += 2;
         }
         ++drawCalls_;
     }

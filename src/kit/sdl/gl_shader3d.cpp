@@ -8,8 +8,9 @@
 namespace kit {
 namespace {
 
-// The general program: every feature switched by uniforms.
-const char* kVertex = R"(#version 330 core
+// What every vertex shader of the pass starts with: the attributes, the view, and the outline hull's
+// push, shared by the general program and the programs made for one set of features.
+const char* kVertexCommon = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -23,17 +24,42 @@ uniform mat4 uViewProj;
 uniform mat4 uView;
 uniform vec2 uViewport;
 uniform vec2 uOutline;   // push in model units (width x bounding radius), least reach in pixels
+
+vec3 SafeNormalize(vec3 v) {
+    float len = length(v);
+    return len > 1e-12 ? v / len : vec3(0.0);
+}
+
+// The outline hull's corner at world place wp (clip: where it lies on screen): pushed out along its
+// outward direction h by a share of the model's size, but never less than a pixel or so across or
+// down on screen, so far ships keep a crisp edge. wp becomes the pushed place; returns its clip place.
+vec4 PushHull(inout vec4 wp, vec3 h, vec4 clip) {
+    wp = vec4(wp.xyz + h * uOutline.x, 1.0);
+    vec4 pushed = uViewProj * wp;
+    vec4 dirClip = uViewProj * vec4(h, 0.0);
+    if (clip.w > 1e-6 && pushed.w > 1e-6) {
+        vec2 base = clip.xy / clip.w;
+        vec2 offset = (pushed.xy / pushed.w - base) * uViewport * 0.5;
+        vec2 dir = (dirClip.xy * clip.w - clip.xy * dirClip.w) * uViewport * 0.5;
+        float reach = max(abs(offset.x), abs(offset.y));
+        float dirReach = max(abs(dir.x), abs(dir.y));
+        if (reach < uOutline.y && dirReach > 1e-9) {
+            vec2 wanted = dir / dirReach * uOutline.y;
+            pushed.xy = (base + wanted * 2.0 / uViewport) * pushed.w;
+        }
+    }
+    return pushed;
+}
+)";
+
+// The general program: every feature switched by uniforms.
+const char* kVertex = R"(
 uniform int uOutlinePass;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out float vDepth;
 out vec4 vTint;
-
-vec3 SafeNormalize(vec3 v) {
-    float len = length(v);
-    return len > 1e-12 ? v / len : vec3(0.0);
-}
 
 void main() {
     mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
@@ -42,26 +68,7 @@ void main() {
     vUv = aUv;
     vTint = aTint;
     vec4 clip = uViewProj * wp;
-    if (uOutlinePass != 0) {
-        // The hull: pushed out along the corner's outward direction by a share of the model's size,
-        // but never less than a pixel or so across or down on screen, so far ships keep a crisp edge.
-        vec3 h = mat3(world) * aHull;
-        wp = vec4(wp.xyz + h * uOutline.x, 1.0);
-        vec4 pushed = uViewProj * wp;
-        vec4 dirClip = uViewProj * vec4(h, 0.0);
-        if (clip.w > 1e-6 && pushed.w > 1e-6) {
-            vec2 base = clip.xy / clip.w;
-            vec2 offset = (pushed.xy / pushed.w - base) * uViewport * 0.5;
-            vec2 dir = (dirClip.xy * clip.w - clip.xy * dirClip.w) * uViewport * 0.5;
-            float reach = max(abs(offset.x), abs(offset.y));
-            float dirReach = max(abs(dir.x), abs(dir.y));
-            if (reach < uOutline.y && dirReach > 1e-9) {
-                vec2 wanted = dir / dirReach * uOutline.y;
-                pushed.xy = (base + wanted * 2.0 / uViewport) * pushed.w;
-            }
-        }
-        clip = pushed;
-    }
+    if (uOutlinePass != 0) clip = PushHull(wp, mat3(world) * aHull, clip);
     vWorld = wp.xyz;
     vDepth = (uView * wp).z;
     gl_Position = clip;
@@ -143,23 +150,10 @@ void main() {
 // corner (texture placement, colour and brightness, diffuse light, the fog's linear part) and the
 // fragment keeps only what must be per pixel (the texture, the fog's clamp, specular light).
 const char* kSpecialVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec3 aHull;
-layout(location = 4) in vec4 aWorld0;
-layout(location = 5) in vec4 aWorld1;
-layout(location = 6) in vec4 aWorld2;
-layout(location = 7) in vec4 aWorld3;
-layout(location = 8) in vec4 aTint;
-uniform mat4 uViewProj;
-uniform mat4 uView;
 uniform vec4 uFog;         // start, end
 uniform vec4 uColour;
 uniform vec4 uUvRect;
 #ifdef OUTLINE
-uniform vec2 uViewport;
-uniform vec2 uOutline;
 uniform vec3 uOutlineColour;
 #endif
 #ifdef LIT
@@ -184,32 +178,12 @@ out vec2 vUv;
 out vec4 vMul;
 out float vFog;
 
-vec3 SafeNormalize(vec3 v) {
-    float len = length(v);
-    return len > 1e-12 ? v / len : vec3(0.0);
-}
-
 void main() {
     mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
     vec4 wp = world * vec4(aPos, 1.0);
     vec4 clip = uViewProj * wp;
 #ifdef OUTLINE
-    vec3 h = mat3(world) * aHull;
-    wp = vec4(wp.xyz + h * uOutline.x, 1.0);
-    vec4 pushed = uViewProj * wp;
-    vec4 dirClip = uViewProj * vec4(h, 0.0);
-    if (clip.w > 1e-6 && pushed.w > 1e-6) {
-        vec2 base = clip.xy / clip.w;
-        vec2 offset = (pushed.xy / pushed.w - base) * uViewport * 0.5;
-        vec2 dir = (dirClip.xy * clip.w - clip.xy * dirClip.w) * uViewport * 0.5;
-        float reach = max(abs(offset.x), abs(offset.y));
-        float dirReach = max(abs(dir.x), abs(dir.y));
-        if (reach < uOutline.y && dirReach > 1e-9) {
-            vec2 wanted = dir / dirReach * uOutline.y;
-            pushed.xy = (base + wanted * 2.0 / uViewport) * pushed.w;
-        }
-    }
-    clip = pushed;
+    clip = PushHull(wp, mat3(world) * aHull, clip);
     vMul = vec4(uOutlineColour * aTint.rgb, 1.0);
 #elif defined(LIT)
     vMul = uColour;
@@ -366,7 +340,8 @@ void Locate(Program3D& p) {
 
 bool Shaders3D::Build() {
     general_ = Program3D{};
-    general_.program = BuildProgram(kVertex, kFragment, "3D");
+    const std::string vs = std::string("#version 330 core\n") + kVertexCommon + kVertex;
+    general_.program = BuildProgram(vs.c_str(), kFragment, "3D");
     if (!general_.program) {
         Destroy();
         return false;
@@ -380,7 +355,7 @@ Program3D* Shaders3D::Get(unsigned features) {
     if (found != variants_.end()) return found->second.program ? &found->second : nullptr;
     Program3D& p = variants_[features];
     const std::string head = Defines(features);
-    const std::string vs = head + kSpecialVertex, fs = head + kSpecialFragment;
+    const std::string vs = head + kVertexCommon + kSpecialVertex, fs = head + kSpecialFragment;
     p.program = BuildProgram(vs.c_str(), fs.c_str(), "3D variant");
     if (!p.program) return nullptr;  // remembered as failed: the general program stands in
     Locate(p);

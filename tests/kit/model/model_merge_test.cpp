@@ -3,6 +3,7 @@
 // width, boxes for the coarse kind, and bad pieces left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -223,3 +224,85 @@ TEST_F(MergeModels, BadPiecesAreLeftOut) {
 }
 
 }  // namespace
+
+// ---- lean merges: coarse faces as few quads, outline hulls without the faces that never show ----
+
+struct Shape {
+    const char* name;
+    std::vector<std::array<int, 3>> plain, painted;  // cells of plain and of textured copies
+    bool coarse;
+    int leanTriangles, oldTriangles;  // of the surface
+    int leanHull, oldHull;            // triangles of the outline hull
+};
+
+// Cells of a cube `n` wide, less those listed.
+std::vector<std::array<int, 3>> Block(int n, std::vector<std::array<int, 3>> less = {}) {
+    std::vector<std::array<int, 3>> out;
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y)
+            for (int z = 0; z < n; ++z)
+                if (std::find(less.begin(), less.end(), std::array<int, 3>{x, y, z}) == less.end()) out.push_back({x, y, z});
+    return out;
+}
+
+class LeanMerges : public MergeModels, public ::testing::WithParamInterface<Shape> {
+protected:
+    struct Made {
+        int triangles = 0, hull = 0;
+        double area[6] = {};  // of the surface, by the way it faces (-x, +x, -y, +y, -z, +z)
+    };
+    Made Merge(const Shape& shape, bool lean) {
+        std::vector<kit::MergePiece> pieces;
+        for (const auto& c : shape.plain) pieces.push_back(Piece(Copy(plain_), c[0], c[1], c[2]));
+        for (const auto& c : shape.painted) pieces.push_back(Piece(Copy(painted_), c[0], c[1], c[2]));
+        const int merged = kit_->MergeModels(pieces.data(), static_cast<int>(pieces.size()), 30.0f, shape.coarse,
+                                             kit::kInvalid, lean);
+        Made out;
+        out.triangles = kit_->ModelTriangleCount(merged);
+        kit_->DrawModel(merged);
+        if (!backend_->data) return out;
+        const kit::ModelData& d = *backend_->data;
+        if (d.frames.size() > 1) out.hull = static_cast<int>(d.frames[1].indices.size() / 3);
+        const kit::FrameData& f = d.frames[0];
+        for (std::size_t i = 0; i + 3 <= f.indices.size(); i += 3) {
+            const float* a = f.vertices[f.indices[i]].position;
+            const float* b = f.vertices[f.indices[i + 1]].position;
+            const float* c = f.vertices[f.indices[i + 2]].position;
+            const Vec3 n = kit::Cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+            const float along[3] = {n.x, n.y, n.z};
+            for (int axis = 0; axis < 3; ++axis)
+                if (std::fabs(along[axis]) > 1e-3f) out.area[2 * axis + (along[axis] > 0 ? 1 : 0)] += std::fabs(along[axis]) * 0.5;
+        }
+        return out;
+    }
+};
+
+TEST_P(LeanMerges, CoverTheSameSurfaceWithFewerTriangles) {
+    const Shape& shape = GetParam();
+    const Made lean = Merge(shape, true), old = Merge(shape, false);
+    EXPECT_EQ(old.triangles, shape.oldTriangles);
+    EXPECT_EQ(lean.triangles, shape.leanTriangles);
+    EXPECT_EQ(old.hull, shape.oldHull);
+    EXPECT_EQ(lean.hull, shape.leanHull);
+    // The same area facing each way: the quads lie where the faces they stand for lay.
+    for (int face = 0; face < 6; ++face) EXPECT_NEAR(lean.area[face], old.area[face], 1e-2) << "face " << face;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LeanMerges,
+    ::testing::Values(
+        // A solid coarse cube 3 wide: a quad a side; the middle box is hidden on every side, so the
+        // six boxes around it leave out the hull face toward it.
+        Shape{"coarse_solid", Block(3), {}, true, 12, 54 * 2, 26 * 12 - 6 * 2, 26 * 12},
+        // An L of three boxes in one plane: ten quads.
+        Shape{"coarse_l", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, true, 20, 28, 36, 36},
+        // A textured box keeps its own faces (its picture is laid once a face) and splits the row.
+        Shape{"coarse_painted_middle", {{0, 0, 0}, {2, 0, 0}}, {{1, 0, 0}}, true, 28, 28, 36, 36},
+        // Near pieces keep their own triangles; the hull loses the faces toward the hidden middle.
+        Shape{"pieces_solid", Block(3), {}, false, 54 * 2, 54 * 2, 26 * 12 - 6 * 2, 26 * 12},
+        // A hollow cube: the empty middle is walled in, so the faces toward it never show.
+        Shape{"pieces_hollow", Block(3, {{1, 1, 1}}), {}, false, (54 + 6) * 2, (54 + 6) * 2, 26 * 12 - 6 * 2, 26 * 12},
+        // A hole in one wall lets the air in: every face toward the middle may show through it.
+        Shape{"pieces_open", Block(3, {{1, 1, 1}, {1, 1, 0}}), {}, false, (53 + 4 + 5) * 2, (53 + 4 + 5) * 2, 25 * 12,
+              25 * 12}),
+    [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
