@@ -303,9 +303,15 @@ void HullPushes(const MergeSource& s, std::size_t frame, const Mat4& normalMatri
 
 // The copy's whole outline hull, hidden faces and all: where two neighbours meet on the surface the
 // hull of the face they share draws the seam between them. Only its triangles on the faces toward
-// sealed cells (bits as in CoveredFaces) are left out.
-void AddHull(const MergeSource& s, Builder& b, float cellSize, unsigned sealed) {
+// sealed cells (bits as in CoveredFaces) are left out. `share`: corners at one place pushed one way
+// are one corner of the hull (a cube's hull shades 8 corners, not 24).
+void AddHull(const MergeSource& s, Builder& b, float cellSize, unsigned sealed, bool share) {
     const float half = cellSize * 0.5f, slack = Slack(cellSize);
+    struct Shared {
+        Vec3 p, push;
+        std::uint32_t at;
+    };
+    std::vector<Shared> shared;
     std::vector<Vec3> pushes;
     std::vector<std::uint32_t> remap;
     std::size_t current = static_cast<std::size_t>(-1);
@@ -319,6 +325,7 @@ void AddHull(const MergeSource& s, Builder& b, float cellSize, unsigned sealed) 
             HullPushes(s, frame, normalMatrix, pushes);
             remap.assign(s.data->frames[frame].vertices.size(), UINT32_MAX);
             mirrored = Mirrors(s.world[frame]);
+            shared.clear();
         }
         if (sealed) {
             const Vec3 p[3] = {Corner(s, frame, i0), Corner(s, frame, i1), Corner(s, frame, i2)};
@@ -332,7 +339,17 @@ void AddHull(const MergeSource& s, Builder& b, float cellSize, unsigned sealed) 
             if (m == UINT32_MAX) {
                 const Vec3 p = Corner(s, frame, idx[k]);
                 if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-                m = b.AddHullVertex(p, pushes[idx[k]]);
+                const Vec3 push = pushes[idx[k]];
+                const auto same = std::find_if(shared.begin(), shared.end(), [&](const Shared& v) {
+                    return v.p.x == p.x && v.p.y == p.y && v.p.z == p.z && v.push.x == push.x && v.push.y == push.y &&
+                           v.push.z == push.z;
+                });
+                if (share && same != shared.end()) {
+                    m = same->at;
+                } else {
+                    m = b.AddHullVertex(p, push);
+                    if (share) shared.push_back({p, push, m});
+                }
             }
             at[k] = m;
         }
@@ -343,7 +360,7 @@ void AddHull(const MergeSource& s, Builder& b, float cellSize, unsigned sealed) 
 
 void AddPiece(const MergeSource& s, std::size_t self, const std::vector<MergeSource>& sources,
               const std::unordered_map<std::int64_t, std::size_t>& cells, const std::vector<unsigned>& covered,
-              bool mayHide, unsigned sealed, float cellSize, Builder& b, MergeResult& out) {
+              bool mayHide, unsigned sealed, bool lean, float cellSize, Builder& b, MergeResult& out) {
     const float half = cellSize * 0.5f, slack = Slack(cellSize);
     // Which faces of this cell a neighbour hides.
     unsigned hidden = 0;
@@ -397,7 +414,7 @@ void AddPiece(const MergeSource& s, std::size_t self, const std::vector<MergeSou
         else b.AddTriangle(merged, mapped[0], mapped[1], mapped[2]);
     });
     // A copy wholly hidden by its neighbours has no outline that could show.
-    if (kept > 0 && s.outline > 0.0f) AddHull(s, b, cellSize, sealed);
+    if (kept > 0 && s.outline > 0.0f) AddHull(s, b, cellSize, sealed, lean);
 }
 
 // The material most of the source's triangles use.
@@ -746,7 +763,7 @@ MergeResult MergeSources(const std::vector<MergeSource>& sources, float cellSize
         if (coarse) {
             if (owner) AddBox(s, i, sources, cells, cellSize, !laid[i], sealed[i], b, out);
         } else {
-            AddPiece(s, i, sources, cells, covered, owner, owner ? sealed[i] : 0u, cellSize, b, out);
+            AddPiece(s, i, sources, cells, covered, owner, owner ? sealed[i] : 0u, lean, cellSize, b, out);
         }
         if (s.outline > 0.0f && std::isfinite(s.outline)) {
             pushSum += s.outline;

@@ -306,3 +306,17 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"pieces_open", Block(3, {{1, 1, 1}, {1, 1, 0}}), {}, false, (53 + 4 + 5) * 2, (53 + 4 + 5) * 2, 25 * 12,
               25 * 12}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+TEST_F(MergeModels, LeanHullsShadeACornerOnceWhereItsFacesMeet) {
+    // A cube's hull pushes its three corners at one place the same way: one corner serves them all.
+    for (const bool lean : {false, true}) {
+        const kit::MergePiece piece = Piece(Copy(plain_), 0, 0, 0);
+        const int merged = kit_->MergeModels(&piece, 1, 30.0f, false, kit::kInvalid, lean);
+        kit_->DrawModel(merged);
+        ASSERT_TRUE(backend_->data);
+        ASSERT_EQ(backend_->data->frames.size(), 2u);
+        const kit::FrameData& hull = backend_->data->frames[1];
+        EXPECT_EQ(hull.indices.size(), 36u);
+        EXPECT_EQ(hull.vertices.size(), lean ? 8u : 24u);
+    }
+}
