@@ -297,7 +297,12 @@ TEST_F(ShipMeshTest, FarShipsAreDrawnFromBoxes) {
     view_.coarseBeyond = 10.0f;
     EXPECT_EQ(Draw(), 1);
     EXPECT_TRUE(meshes_.DrewCoarse(0));
+    // Lean (as made): the two boxes' faces in one plane and paint are one quad each.
+    EXPECT_EQ(kit_->ModelTriangleCount(meshes_.CoarseModel(0)), 12) << "a quad a side";
+    meshes_.SetLean(false);
+    Draw();
     EXPECT_EQ(kit_->ModelTriangleCount(meshes_.CoarseModel(0)), 20) << "two boxes without the face they share";
+    meshes_.SetLean(true);
     Lose(1, 1, 2);
     Draw();
     EXPECT_EQ(kit_->ModelTriangleCount(meshes_.CoarseModel(0)), 12);
