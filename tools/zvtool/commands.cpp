@@ -6,6 +6,7 @@
 #include "build_ship_command.h"
 #include "items_command.h"
 #include "model_command.h"
+#include "net_files_command.h"
 #include "save_command.h"
 #include "quests_command.h"
 #include "script_command.h"
@@ -40,6 +41,8 @@ const std::vector<Command>& Commands() {
         {"script", "SCRIPT [--owner N] [--answers yes,no,...] [--choices N,N,...] [--write] | SCRIPT --lines",
          "run an event script headless and print what it left as JSON (--lines: its command lines)", RunScript},
         {"scene", "FILE", "read a scene file as the scene player does (unscrambled) and print its command lines as JSON", RunScene},
+        {"boards", "[FILE]", "read a board list (default Data\\Net\\zelbbs.dat) and print its articles as JSON", RunBoards},
+        {"rooms", "[FILE]", "read a room list (default Data\\Net\\ZelRoom.dat) and print its rooms as JSON; no sea file is fetched", RunRooms},
     };
     return commands;
 }
