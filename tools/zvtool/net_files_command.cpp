@@ -12,12 +12,16 @@
 namespace zvtool {
 namespace {
 
-// The file's bytes, or why they cannot be had (then the command fails with that reason).
-const char* ReadList(const std::vector<std::string>& args, const char* fallback, std::string& path, std::string& text) {
-    path = args.empty() ? std::string(fallback) : util::Utf8ToCp932(args[0]);
-    if (!util::IsSafeGamePath(path)) return "not a path inside the game folder";
-    if (!util::FileExists(path) || !util::ReadWholeFile(path, text)) return "no such file";
-    return nullptr;
+// The named file's bytes (or `fallback`'s); false after saying why they cannot be had.
+bool ReadList(const std::vector<std::string>& args, const char* fallback, std::string& text, std::ostream& err) {
+    const std::string path = args.empty() ? std::string(fallback) : util::Utf8ToCp932(args[0]);
+    const char* why = nullptr;
+    if (!util::IsSafeGamePath(path))
+        why = "not a path inside the game folder";
+    else if (!util::FileExists(path) || !util::ReadWholeFile(path, text))
+        why = "no such file";
+    if (why) err << "zvtool: cannot read " << util::Cp932ToUtf8(path) << ": " << why << '\n';
+    return why == nullptr;
 }
 
 bool BadArguments(const std::vector<std::string>& args) {
@@ -37,11 +41,8 @@ std::string Address(const std::uint8_t a[4]) {
 
 int RunBoards(const std::vector<std::string>& args, const Options&, std::ostream& out, std::ostream& err) {
     if (BadArguments(args)) return kUsage;
-    std::string path, text;
-    if (const char* why = ReadList(args, "Data\\Net\\zelbbs.dat", path, text)) {
-        err << "zvtool: cannot read " << util::Cp932ToUtf8(path) << ": " << why << '\n';
-        return kFailed;
-    }
+    std::string text;
+    if (!ReadList(args, "Data\\Net\\zelbbs.dat", text, err)) return kFailed;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const zv::BoardArticle& a : zv::ParseBoardList(text)) {
         nlohmann::ordered_json body = nlohmann::ordered_json::array();
@@ -59,11 +60,8 @@ int RunBoards(const std::vector<std::string>& args, const Options&, std::ostream
 
 int RunRooms(const std::vector<std::string>& args, const Options&, std::ostream& out, std::ostream& err) {
     if (BadArguments(args)) return kUsage;
-    std::string path, text;
-    if (const char* why = ReadList(args, "Data\\Net\\ZelRoom.dat", path, text)) {
-        err << "zvtool: cannot read " << util::Cp932ToUtf8(path) << ": " << why << '\n';
-        return kFailed;
-    }
+    std::string text;
+    if (!ReadList(args, "Data\\Net\\ZelRoom.dat", text, err)) return kFailed;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const zv::RoomEntry& r : zv::ParseRoomList(text, "", [](const zv::RoomEntry&) { return false; })) {
         list.push_back({{"room", util::Cp932ToUtf8(r.RoomName)},
