@@ -94,9 +94,11 @@ Reply GameServer::BoardUpload(const Request& r) {
         if (part.name == "upfile" && !image) image = &part;
         if (part.name == "data" && !data) data = &part;
     }
-    if (!request || request->content.size() > kMaxRequestFile || !IsUtf8(request->content))
-        return Text(400, kBadRequest);
-    std::vector<std::string> lines = SplitLines(request->content);
+    if (!request || request->content.size() > kMaxRequestFile) return Text(400, kBadRequest);
+    // The request file is in the game's own text; the boards keep UTF-8.
+    const std::optional<std::string> text = Cp932ToUtf8(request->content);
+    if (!text || !IsUtf8(*text)) return Text(400, kBadRequest);
+    std::vector<std::string> lines = SplitLines(*text);
     if (lines.empty()) return Text(400, kBadRequest);
     auto kind = SmallNumber(lines[0], 0, 101);
     if (!kind) return Text(400, kBadRequest);

@@ -1,6 +1,8 @@
 // Url-encoded forms and multipart bodies read exactly as strictly as the game writes them.
 #include "forms.h"
 
+#include <iconv.h>
+
 #include <charconv>
 
 namespace zvs {
@@ -179,6 +181,20 @@ bool IsUtf8(std::string_view text) {
         i += follow + 1;
     }
     return true;
+}
+
+std::optional<std::string> Cp932ToUtf8(std::string_view text) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(text.size() * 3 + 4, '\0');  // a CP932 character never takes more than 3 UTF-8 bytes
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size(), outLeft = out.size();
+    char* to = out.data();
+    const std::size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 bool IsShownText(std::string_view text, std::size_t max_bytes, bool allow_empty) {

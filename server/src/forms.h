@@ -46,7 +46,9 @@ std::optional<std::vector<MultipartPart>> ParseMultipart(std::string_view body, 
 // Field checks: every check also refuses control characters where text is shown in lists.
 bool IsHexDigest(std::string_view text);          // exactly 32 hexadecimal digits
 bool IsDottedIpv4(std::string_view text);         // four numbers 0..255 separated by dots
-bool IsUtf8(std::string_view text);  // well-formed UTF-8 (overlong leads refused)
+bool IsUtf8(std::string_view text);
+// The game writes its board request files in its own text (CP932); nothing when a byte does not convert.
+std::optional<std::string> Cp932ToUtf8(std::string_view text);  // well-formed UTF-8 (overlong leads refused)
 bool IsShownText(std::string_view text, std::size_t max_bytes, bool allow_empty);
 std::optional<int> SmallNumber(std::string_view text, int low, int high);
 

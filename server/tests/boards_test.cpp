@@ -39,8 +39,9 @@ protected:
 };
 
 TEST_F(BoardTest, ATextArticleIsPostedAndListedInTheGamesFormat) {
+    // The game writes "出撃" in its own text (CP932); the list gives it back in UTF-8.
     const std::string title = "\xE5\x87\xBA\xE6\x92\x83, 'go\"";
-    Answer posted = PostText(title, "Kaiten");
+    Answer posted = PostText("\x8F\x6F\x8C\x82, 'go\"", "Kaiten");
     EXPECT_EQ(posted.status, 200) << posted.body;
     Answer list = List(1);
     EXPECT_EQ(list.status, 200);

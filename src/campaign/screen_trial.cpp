@@ -21,6 +21,7 @@
 #include "campaign/starting_ship.h"
 #include "battle/battle.h"
 #include "campaign/result_screen.h"
+#include "campaign/script_net.h"
 #include "campaign/transition.h"
 #include "campaign/settings_screen.h"
 #include "ship/save_game.h"
@@ -153,8 +154,12 @@ void ShowScreenFromEnvironment(Game& g) {
         ShowSettings(g, 0, -1);
     } else if (screen == "movie") {
         g.kit.PlayMovie("Media\\Mov\\ゼルヴァ_開幕.ogv");  // the opening of the first run
+    } else if (screen == "board") {
+        ScriptShowTextBoard(g);
+    } else if (screen == "imageboard") {
+        ScriptShowImageBoard(g);
     } else {
-        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade, settings, movie\n", name);
+        std::fprintf(stderr, "ZV_SHOW_SCREEN: %s is none of warehouse, acquired, schedule, harbor, slots, name, blocklist, missions, startship, title, results, fade, settings, movie, board, imageboard\n", name);
     }
 }
 
