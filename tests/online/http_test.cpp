@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -211,13 +212,12 @@ TEST(SocketTransportLoopback, AnswersArriveInManyReceives) {
     EXPECT_EQ(dir.Read("Data/tmp.dat"), body);
 }
 
-TEST(SocketTransportLoopback, AServerThatNeverAnswersIsGivenUpOn) {
-    zvtest::TempDir dir;
-    std::filesystem::create_directories("Data");
+// A server that reads the request and then says nothing for up to ten seconds, or until released.
+struct Stall {
     std::mutex m;
     bool release = false;
-    {
-        Loopback server([&](int fd) {
+    std::function<void(int)> Handler() {
+        return [this](int fd) {
             ReadRequest(fd);
             std::unique_lock<std::mutex> lock(m);
             for (int i = 0; i < 1000 && !release; ++i) {
@@ -225,13 +225,23 @@ TEST(SocketTransportLoopback, AServerThatNeverAnswersIsGivenUpOn) {
                 usleep(10000);
                 lock.lock();
             }
-        });
+        };
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+};
+
+TEST(SocketTransportLoopback, AServerThatNeverAnswersIsGivenUpOn) {
+    zvtest::TempDir dir;
+    std::filesystem::create_directories("Data");
+    Stall stall;
+    {
+        Loopback server(stall.Handler());
         zv::SocketTransport t = KitTransport();
         EXPECT_EQ(t.SendHttpRequest("127.0.0.1", server.Port(), "GET / HTTP/1.0\r\n\r\n", zv::BodyOnly), -9);
-        {
-            std::lock_guard<std::mutex> lock(m);
-            release = true;
-        }
+        stall.Release();
     }
     EXPECT_EQ(dir.Read("Data/tmp.dat"), "");
     // The worker that was left waiting ends on its own share of the transfer.
@@ -293,22 +303,12 @@ TEST(SocketTransportLoopback, FetchUrlKeepsTheBodyAndItsStatus) {
 TEST(SocketTransportLoopback, AFetchThatOutlastsItsWaitGivesNoStatus) {
     zvtest::TempDir dir;
     std::filesystem::create_directories("Data");
-    std::mutex m;
-    bool release = false;
+    Stall stall;
     {
-        Loopback server([&](int fd) {
-            ReadRequest(fd);
-            std::unique_lock<std::mutex> lock(m);
-            for (int i = 0; i < 1000 && !release; ++i) {
-                lock.unlock();
-                usleep(10000);
-                lock.lock();
-            }
-        });
+        Loopback server(stall.Handler());
         zv::SocketTransport t = KitTransport();
         EXPECT_EQ(t.FetchUrl("http://127.0.0.1:" + std::to_string(server.Port()) + "/slow"), 0);
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
+        stall.Release();
     }
     EXPECT_EQ(dir.Read("Data/tmp.dat"), "");
 }

@@ -432,6 +432,32 @@ int MainMaterial(const MergeSource& s) {
     return best;
 }
 
+// A quad facing `side` along `axis`: `corner(su, sv, p)` places each corner (su, sv are -1 or 1 along
+// the face's two other axes), going round so that the first two edges' cross product points out.
+template <class Corner>
+void AddFacingQuad(Builder& b, int material, int axis, float side, const Corner& corner) {
+    const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+    std::uint32_t at[4];
+    for (int k = 0; k < 4; ++k) {
+        float p[3], n[3] = {0, 0, 0};
+        corner(su[k], sv[k], p);
+        n[axis] = side;
+        Vertex vert;
+        std::copy(p, p + 3, vert.position);
+        std::copy(n, n + 3, vert.normal);
+        vert.uv[0] = su[k] > 0 ? 1.0f : 0.0f;
+        vert.uv[1] = sv[k] > 0 ? 0.0f : 1.0f;
+        at[k] = b.AddVertex(vert);
+    }
+    if (side > 0) {
+        b.AddTriangle(material, at[0], at[1], at[2]);
+        b.AddTriangle(material, at[0], at[2], at[3]);
+    } else {
+        b.AddTriangle(material, at[0], at[2], at[1]);
+        b.AddTriangle(material, at[0], at[3], at[2]);
+    }
+}
+
 // A box standing in its cell: its faces that no neighbour shares (unless `surface` is off: another
 // has laid them), and its outline hull but for the faces toward sealed cells.
 void AddBox(const MergeSource& s, std::size_t self, const std::vector<MergeSource>& sources,
@@ -451,29 +477,11 @@ void AddBox(const MergeSource& s, std::size_t self, const std::vector<MergeSourc
         const int axis = face / 2;
         const float side = face % 2 ? 1.0f : -1.0f;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        // Corners going round so that the cross product of the first two edges points out of the box.
-        const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
-        std::uint32_t at[4];
-        for (int k = 0; k < 4; ++k) {
-            float p[3], n[3] = {0, 0, 0};
+        AddFacingQuad(b, material, axis, side, [&](float su, float sv, float p[3]) {
             p[axis] = Axis(s.centre, axis) + side * h;
-            p[u] = Axis(s.centre, u) + su[k] * h;
-            p[v] = Axis(s.centre, v) + sv[k] * h;
-            n[axis] = side;
-            Vertex vert;
-            std::copy(p, p + 3, vert.position);
-            std::copy(n, n + 3, vert.normal);
-            vert.uv[0] = su[k] > 0 ? 1.0f : 0.0f;
-            vert.uv[1] = sv[k] > 0 ? 0.0f : 1.0f;
-            at[k] = b.AddVertex(vert);
-        }
-        if (side > 0) {
-            b.AddTriangle(material, at[0], at[1], at[2]);
-            b.AddTriangle(material, at[0], at[2], at[3]);
-        } else {
-            b.AddTriangle(material, at[0], at[2], at[1]);
-            b.AddTriangle(material, at[0], at[3], at[2]);
-        }
+            p[u] = Axis(s.centre, u) + su * h;
+            p[v] = Axis(s.centre, v) + sv * h;
+        });
     }
     if (!shows || !(s.outline > 0.0f)) return;
     // The box's hull, every face of it, its corners pushed out along the diagonals.
@@ -654,28 +662,11 @@ std::vector<std::uint8_t> AddBoxQuads(const std::vector<MergeSource>& sources,
                     for (int j = v0; j <= v1; ++j) faces.erase({i, j});
                 out.trianglesLeftOut += 2 * ((u1 - u0 + 1) * (v1 - v0 + 1) - 1);
                 if (b.Full()) continue;
-                const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
-                std::uint32_t at[4];
-                for (int k = 0; k < 4; ++k) {
-                    float p[3], n[3] = {0, 0, 0};
+                AddFacingQuad(b, m, axis, side, [&](float su, float sv, float p[3]) {
                     p[axis] = Axis(origin, axis) + static_cast<float>(plane) * cellSize + side * h;
-                    p[u] = Axis(origin, u) + static_cast<float>(su[k] < 0 ? u0 : u1) * cellSize + su[k] * h;
-                    p[v] = Axis(origin, v) + static_cast<float>(sv[k] < 0 ? v0 : v1) * cellSize + sv[k] * h;
-                    n[axis] = side;
-                    Vertex vert;
-                    std::copy(p, p + 3, vert.position);
-                    std::copy(n, n + 3, vert.normal);
-                    vert.uv[0] = su[k] > 0 ? 1.0f : 0.0f;
-                    vert.uv[1] = sv[k] > 0 ? 0.0f : 1.0f;
-                    at[k] = b.AddVertex(vert);
-                }
-                if (side > 0) {
-                    b.AddTriangle(m, at[0], at[1], at[2]);
-                    b.AddTriangle(m, at[0], at[2], at[3]);
-                } else {
-                    b.AddTriangle(m, at[0], at[2], at[1]);
-                    b.AddTriangle(m, at[0], at[3], at[2]);
-                }
+                    p[u] = Axis(origin, u) + static_cast<float>(su < 0 ? u0 : u1) * cellSize + su * h;
+                    p[v] = Axis(origin, v) + static_cast<float>(sv < 0 ? v0 : v1) * cellSize + sv * h;
+                });
             }
         }
     }
