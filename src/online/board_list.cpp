@@ -2,9 +2,9 @@
 #include "online/board_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "util/cp932.h"
+#include "util/text.h"
 
 namespace zv {
 namespace {
@@ -20,19 +20,6 @@ std::string_view NextField(std::string_view& rest) {
     const std::string_view field = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     return field;
-}
-
-// Leading blanks skipped, then an optional sign and the digits up to the first other character.
-int ReadInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min<long long>(value * 10 + (text[i] - '0'), 1'000'000'000);
-    }
-    return static_cast<int>(negative ? -value : value);
 }
 
 bool Starts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
@@ -54,7 +41,7 @@ std::vector<BoardArticle> ParseBoardList(std::string_view text) {
             BoardArticle a;
             a.time = Field(NextField(rest), 64);
             a.second = Field(NextField(rest), 32);
-            a.number = ReadInt(NextField(rest));
+            a.number = util::ParseInt(NextField(rest));
             a.title = Field(rest, 78);
             articles.push_back(std::move(a));
             bodyDue = 0;
@@ -64,7 +51,7 @@ std::vector<BoardArticle> ParseBoardList(std::string_view text) {
             articles.back().poster = Field(line.substr(6), 64);
         } else if (Starts(line, "@cnt,")) {
             std::string_view rest = line.substr(5);
-            bodyDue = std::max(0LL, static_cast<long long>(ReadInt(NextField(rest))) + 1);
+            bodyDue = std::max(0LL, static_cast<long long>(util::ParseInt(NextField(rest))) + 1);
             articles.back().imageName = Field(NextField(rest), 128);
         } else if (bodyDue > 0) {
             --bodyDue;
