@@ -32,6 +32,13 @@ public:
             if (g_.kit.ProcessMessages() != 0) QuitGame(g_, 0, "");  // returns when the player stays
             if (finished.load(std::memory_order_acquire)) return true;
             if (SteadyMs() - start >= limitMs) return false;
+            if (g_.kit.Scripted()) {
+                // An input script counts flips, and the outside world answers in real time: a wait
+                // under a script shows nothing and moves no frame, so a script's later steps land
+                // on the same screens however long the server takes.
+                usleep(1000);
+                continue;
+            }
             g_.kit.Clear();
             if (capture_ != kit::kInvalid) g_.kit.DrawImage(0, 0, capture_, false);
             const auto& icon = g_.media.netLoad;
