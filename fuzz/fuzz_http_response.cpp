@@ -1,6 +1,8 @@
-// Fuzz target: arbitrary bytes as a web server's answer, fed through a fake connection into the
-// socket transport in every response mode. The first byte sets the chunk size of the receives.
-// Checks that a sized mode never keeps more than its limit and that raw mode keeps every byte.
+// Fuzz target: arbitrary bytes as a web server's answer, fed receive by receive through the
+// response reader in every response mode, and through a fake connection into the socket transport
+// in one of them. The first byte sets that mode (low two bits) and the size of the receives.
+// Checks that a sized mode never keeps more than its limit, that raw mode keeps every byte, and
+// that the transport keeps what the reader keeps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <string_view>
 
@@ -42,6 +45,15 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The game's wait sleeps a millisecond between looks at the worker; a fuzzer wants the answer at once.
+class SpinWait : public zv::TransferWait {
+public:
+    bool Wait(const std::atomic<bool>& finished, int) override {
+        while (!finished.load(std::memory_order_acquire)) sched_yield();
+        return true;
+    }
+};
+
 const std::string& Scratch() {
     static const std::string folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zvfuzz-http-XXXXXX").string();
@@ -57,30 +69,37 @@ const std::string& Scratch() {
 // Callable on its own: one answer through every mode.
 int FuzzHttpResponse(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > 64 * 1024) return 0;
-    const std::size_t chunk = 1 + data[0] * 8u;
+    const int transportMode = data[0] & 3;
+    const std::size_t chunk = std::min<std::size_t>(1 + (data[0] >> 2) * 32u, zv::ReceiveChunk);
     const std::string_view answer(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (answer.size() / chunk > 512) return 0;  // every receive is a worker thread: keep an input quick
-    fuzzing::InScratchFolder in(Scratch());
+    // Every mode through the reader, receive by receive.
+    std::string kept[4];
+    int result[4];
     for (int mode : {zv::Raw, zv::SizedByFileSize, zv::SizedByContentLength, zv::BodyOnly}) {
-        zv::SocketTransport t([&](const std::string&, int, std::shared_ptr<zv::ByteStream>& out) {
-            out = std::make_shared<FedStream>(answer, chunk);
-            return 0;
-        }, nullptr);
-        const int code = t.SendHttpRequest("h", 80, "GET / HTTP/1.0\r\n\r\n", mode);
-        Check(code == 0 || code == 1, "a complete exchange gives 0 or 1");
-        std::string kept;
-        Check(util::ReadWholeFile(zv::ResponsePath, kept) || answer.empty(), "the response file is readable");
-        if (mode == zv::Raw) Check(kept == answer && code == 0, "raw mode keeps every byte");
-        else Check(kept.size() <= answer.size(), "the body is part of the answer");
-        if (mode == zv::BodyOnly) Check(kept.size() <= static_cast<std::size_t>(zv::DefaultBodyLimit), "the body limit");
-        // The same bytes through the reader in one piece agree on a single-chunk answer.
-        if (chunk >= answer.size() && mode != zv::Raw) {
-            zv::ResponseReader reader(mode);
-            std::string whole;
-            reader.Feed(answer, whole);
-            Check(whole == kept && reader.Result() == code, "one chunk through the reader");
-        }
+        zv::ResponseReader reader(mode);
+        for (std::size_t at = 0; at < answer.size(); at += chunk) reader.Feed(answer.substr(at, chunk), kept[mode]);
+        result[mode] = reader.Result();
+        Check(result[mode] == 0 || result[mode] == 1, "an answer gives 0 or 1");
+        if (mode == zv::Raw) Check(kept[mode] == answer && result[mode] == 0, "raw mode keeps every byte");
+        else Check(kept[mode].size() <= answer.size(), "the body is part of the answer");
+        if (mode == zv::BodyOnly)
+            Check(kept[mode].size() <= static_cast<std::size_t>(zv::DefaultBodyLimit), "the body limit");
+        if (mode == zv::SizedByFileSize || mode == zv::SizedByContentLength)
+            Check(static_cast<long long>(kept[mode].size()) <= std::max(0LL, reader.BodyLimit()), "the announced size");
     }
+    // One mode through the socket transport and a fake connection: every receive is a worker
+    // thread, so only answers of a few receives go this way.
+    if (answer.size() / chunk > 8) return 0;
+    fuzzing::InScratchFolder in(Scratch());
+    static const auto wait = std::make_shared<SpinWait>();
+    zv::SocketTransport t([&](const std::string&, int, std::shared_ptr<zv::ByteStream>& out) {
+        out = std::make_shared<FedStream>(answer, chunk);
+        return 0;
+    }, wait);
+    const int code = t.SendHttpRequest("h", 80, "GET / HTTP/1.0\r\n\r\n", transportMode);
+    std::string file;
+    Check(util::ReadWholeFile(zv::ResponsePath, file) || answer.empty(), "the response file is readable");
+    Check(code == result[transportMode] && file == kept[transportMode], "the transport agrees with the reader");
     return 0;
 }
 

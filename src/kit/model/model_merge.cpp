@@ -636,7 +636,9 @@ std::vector<std::uint8_t> AddBoxQuads(const std::vector<MergeSource>& sources,
             if (Neighbour(sources, cells, i, face, cellSize) >= 0) continue;
             planes[sources[i].cell[axis]][{sources[i].cell[u], sources[i].cell[v]}] = material[i];
         }
-        for (auto& [plane, faces] : planes) {
+        for (auto& entry : planes) {
+            const int plane = entry.first;  // a plain copy: lambdas may not capture a structured binding
+            auto& faces = entry.second;
             while (!faces.empty()) {
                 // The first face left (least u, then v) starts a rectangle: along v as far as it
                 // goes, then along u while every cell of the next column matches.
