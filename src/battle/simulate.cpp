@@ -146,6 +146,16 @@ int StartSimulation(Game& g, const SimOptions& options) {
         return SimBadScript;
     }
     g.kit.SeedRandom(options.seed);
+    if (!options.playerShip.empty()) {
+        const std::string ship = SimGamePath(options.playerShip);
+        const int slot = g.run.PlayerShipSlot;
+        if (!util::IsSafeGamePath(ship) || !util::FileExists(ship) ||
+            ReadShipFile(g, build::MakerMark, slot, ship, 0, 0, 0, 0) != ShipReadOk || g.ships[slot].weight <= 0.0f) {
+            std::fprintf(stderr, "zvsim: %s is not a ship file inside the game folder\n", Shown(ship).c_str());
+            return SimBadPlayerShip;
+        }
+        DesignFromSlot(g.ships[slot], *g.ships.working);
+    }
     GiveStartingShip(g);
     g.mission.ShipCount = 0;
     LoadSea(g, path, 0, 0);

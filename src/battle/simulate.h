@@ -21,6 +21,7 @@ constexpr int SimNoTables = -2;     // the data folder's block or cannon table i
 constexpr int SimNoPlayerShip = -3; // the mission places no ship for the player
 constexpr int SimBadOptions = -4;   // a frame count below 1, or a behaviour range that is not a number
 constexpr int SimBadScript = -5;    // the input script cannot be read
+constexpr int SimBadPlayerShip = -6; // the ship file for the player cannot be read
 
 struct SimOptions {
     std::string seaPath;            // a game path (CP932, '\\' or '/' separated)
@@ -38,6 +39,9 @@ struct SimOptions {
     // The player's ship hunts instead (it wins over playerAi): it steers at the nearest alive enemy
     // at any distance, turning the short way, and fires at it as computer ships fire.
     bool playerHunt = false;
+    // A ship file (a game path) the player sorties with instead of the first starting ship: a
+    // mission's player block (@BiginShipPC16) then places this design.
+    std::string playerShip;
 };
 
 struct SimShip {

@@ -35,7 +35,7 @@ constexpr long long kMaxFrames = 100000000;
 
 void Usage() {
     std::cerr << "usage: zvsim SEAFILE [--data FOLDER] [--seed N] [--frames N] [--player-ai hunt|BEHAVIOUR,PARAM]"
-                 " [--input-script FILE]\n"
+                 " [--input-script FILE] [--player-ship SHIPFILE]\n"
                  "  SEAFILE    a sea file as a game path inside the game folder, e.g. 'Data\\Sea\\01_duel.txt'"
                  " ('/' works too)\n"
                  "  --data     the data folder whose block, cannon and item tables are used (default Data)\n"
@@ -48,7 +48,9 @@ void Usage() {
                  " as a computer ship with this behaviour and range (e.g. -5,5000); without it the player's"
                  " ship idles\n"
                  "  --input-script  play this input script into the player's keys and mouse, frames counted from"
-                 " the battle's first frame; its quit event ends the battle\n";
+                 " the battle's first frame; its quit event ends the battle\n"
+                 "  --player-ship  the player sorties with this ship file (a game path, e.g."
+                 " 'Data\\Ship\\Enemy\\DD_Kirikaze.dat') instead of the first starting ship\n";
 }
 
 // A whole decimal integer within [lo, hi].
@@ -79,13 +81,20 @@ bool ReadArguments(const std::vector<std::string>& args, zv::SimOptions& o) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         long long n = 0;
-        if (a == "--data" || a == "--seed" || a == "--frames" || a == "--player-ai" || a == "--input-script") {
+        if (a == "--data" || a == "--seed" || a == "--frames" || a == "--player-ai" || a == "--input-script" ||
+            a == "--player-ship") {
             if (!hasValue) {
                 std::cerr << "zvsim: " << a << " needs a value\n";
                 return false;
             }
             const std::string& v = args[++i];
-            if (a == "--input-script") {
+            if (a == "--player-ship") {
+                if (v.empty()) {
+                    std::cerr << "zvsim: --player-ship needs a ship file\n";
+                    return false;
+                }
+                o.playerShip = util::Utf8ToCp932(v);
+            } else if (a == "--input-script") {
                 if (v.empty()) {
                     std::cerr << "zvsim: --input-script needs a file name\n";
                     return false;

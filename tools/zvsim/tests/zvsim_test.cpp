@@ -98,6 +98,8 @@ TEST_F(Zvsim, BadCommandLinesAreRefusedWithAReason) {
         {{kDuel, "--input-script", ""}, "--input-script needs a file name"},
         {{kDuel, "--player-ai", "Hunt"}, "--player-ai wants hunt or"},
         {{kDuel, "--player-ai", "hunt,5"}, "--player-ai wants hunt or"},
+        {{kDuel, "--player-ship"}, "--player-ship needs a value"},
+        {{kDuel, "--player-ship", ""}, "--player-ship needs a ship file"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -126,6 +128,9 @@ TEST_F(Zvsim, MissionsAndFoldersThatCannotBeFoughtFailWithAReason) {
         {{kDuel, "--data", "..\\Data"}, "is not a folder inside the game folder"},
         {{kDuel, "--data", "Mod"}, "the data folder Mod has no BlockList.txt"},
         {{kDuel, "--input-script", "no_such_script.txt"}, "the input script"},
+        {{kDuel, "--player-ship", "Data\\Ship\\missing.dat"}, "is not a ship file inside the game folder"},
+        {{kDuel, "--player-ship", "..\\Data\\Ship\\Enemy\\BB_Zao.dat"}, "is not a ship file inside the game folder"},
+        {{kDuel, "--player-ship", kDuel}, "is not a ship file inside the game folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -220,3 +225,15 @@ TEST_F(Zvsim, AHuntingPlayerFightsTheDuelToItsEnd) {
 }
 
 }  // namespace
+
+TEST_F(Zvsim, ThePlayerSortiesWithTheShipFileItIsGiven) {
+    const Json starter = SimJson({kDuel, "--frames", "2"});
+    const Json battleship = SimJson({kDuel, "--frames", "2", "--player-ship", "Data/Ship/Enemy/BB_Zao.dat"});
+    const Json& a = starter["ships"][0];
+    const Json& b = battleship["ships"][0];
+    EXPECT_EQ(b["side"], 0);
+    EXPECT_GT(b["weight"].get<double>(), 2.0 * a["weight"].get<double>()) << a << b;
+    EXPECT_GT(b["turretBlocks"].get<int>(), a["turretBlocks"].get<int>());
+    // The other side is the mission's own.
+    EXPECT_EQ(battleship["ships"][1]["weight"], starter["ships"][1]["weight"]);
+}
