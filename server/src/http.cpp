@@ -1,7 +1,10 @@
 // Routes and the request fix-ups: the game's trailing line ends are read, multipart bodies reach our own parser.
 #include "http.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
+#include <memory>
 
 namespace zvs {
 
@@ -10,11 +13,27 @@ namespace {
 const char* kExtraHeader = "X-Zel-Extra";
 const char* kTypeHeader = "X-Zel-Content-Type";
 
+bool IsDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // The game writes CR LF after a form body and four more bytes after a multipart closing, none of
 // them counted in Content-Length. Closing the socket with them unread would reset the connection
 // under the answer, so they are read as part of the body and cut off again before handling.
-httplib::Server::HandlerResponse FixUp(const httplib::Request& const_req, httplib::Response&) {
+httplib::Server::HandlerResponse FixUp(const httplib::Request& const_req, httplib::Response& res) {
     auto& req = const_cast<httplib::Request&>(const_req);
+    // One Content-Length of plain digits or none: with two, or one that is no number, the library and
+    // the fix-up below would each read a different body (the library takes the first of two, and
+    // reads "+7" and "12abc" as numbers).
+    if (req.get_header_value_count("Content-Length") > 1 ||
+        (req.has_header("Content-Length") && !IsDigits(req.get_header_value("Content-Length")))) {
+        res.status = 400;
+        res.set_content("リクエストが正しくありません。\r\n", "text/plain; charset=UTF-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     req.headers.erase(kExtraHeader);  // these two are ours alone, never the caller's
     req.headers.erase(kTypeHeader);
     std::string agent = req.get_header_value("User-Agent");
@@ -85,6 +104,21 @@ std::string PeerAddress(const std::string& remote) {
     const std::string mapped = "::ffff:";
     if (remote.rfind(mapped, 0) == 0) return remote.substr(mapped.size());
     return remote;
+}
+
+// The library listens with a queue of 5, fixed in its build: two hundred players connecting at once
+// (every log-in holds a worker for its password check) overflowed it, and the dropped connections
+// waited out TCP's retries for seconds. Listening again on the bound socket lengthens the queue.
+int BindPort(httplib::Server& http, const std::string& address, int port) {
+    auto socket = std::make_shared<int>(-1);
+    http.set_socket_options([socket](socket_t fd) {
+        httplib::default_socket_options(fd);
+        *socket = fd;
+    });
+    int bound = port == 0 ? http.bind_to_any_port(address) : (http.bind_to_port(address, port) ? port : -1);
+    if (bound <= 0) return -1;
+    if (*socket < 0 || listen(*socket, kListenQueue) != 0) return -1;
+    return bound;
 }
 
 void MountRoutes(httplib::Server& http, GameServer& game) {

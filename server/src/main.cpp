@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         std::printf("zelvane-server: listening on %s:%d, data in %s\n", args.bind.c_str(), args.port,
                     args.data_dir.c_str());
         std::fflush(stdout);
-        if (!http.listen(args.bind.c_str(), args.port)) {
+        if (zvs::BindPort(http, args.bind, args.port) < 0 || !http.listen_after_bind()) {
             std::fprintf(stderr, "zelvane-server: cannot listen on %s:%d\n", args.bind.c_str(), args.port);
             return 1;
         }

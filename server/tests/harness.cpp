@@ -157,7 +157,7 @@ TempDir::~TempDir() {
 
 LiveServer::LiveServer(Storage& storage, ServerOptions options) : game_(storage, std::move(options)) {
     MountRoutes(http_, game_);
-    port_ = http_.bind_to_any_port("127.0.0.1");
+    port_ = BindPort(http_, "127.0.0.1", 0);
     if (port_ <= 0) throw std::runtime_error("bind");
     thread_ = std::thread([this] { http_.listen_after_bind(); });
     while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

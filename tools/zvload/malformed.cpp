@@ -3,6 +3,7 @@
 // must change nothing: the lists (and the database file, when given) are compared before and after.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -40,19 +41,20 @@ struct Field {
 
 const std::vector<Script>& Scripts() {
     static const std::vector<Script> scripts = {
-        // The log-in calls end in "lip": cutting any bytes off the body leaves a bad address.
+        // Every script that writes ends in a short field it cannot do without, so a body cut short
+        // anywhere stays broken; the log-in calls end in "lip", which no cut leaves a full address.
         {"useradd.php", false, {{"name", kNobody}, {"pw", kPassword}, {"lip", "10.0.0.1"}}},
         {"userupdeat1.php", false, {{"name", kNobody}, {"pw", kPassword}, {"lip", "10.0.0.1"}}},
-        {"zelroomadd.php", false, {{"rname", "r"}, {"mname", "Sea 1"}, {"pnum", "1"}, {"plnum", "4"},
-                                   {"lip", "10.0.0.1"}, {"cname", kNobody}, {"md5_sea", kDigest},
-                                   {"md5_BL", kDigest}, {"md5_CL", kDigest}, {"fdata", "zvSea\r\n"}}},
-        {"zelroomdel.php", false, {{"rname", "r"}, {"mname", "Sea 1"}, {"cname", kNobody}}},
+        {"zelroomadd.php", false, {{"rname", "r"}, {"mname", "Sea 1"}, {"pnum", "1"}, {"lip", "10.0.0.1"},
+                                   {"cname", kNobody}, {"md5_sea", kDigest}, {"md5_BL", kDigest},
+                                   {"md5_CL", kDigest}, {"fdata", "zvSea\r\n"}, {"plnum", "4"}}},
+        {"zelroomdel.php", false, {{"cname", kNobody}, {"mname", "Sea 1"}, {"rname", "r"}}},
         {"zelroomup1.php", false, {{"rname", "r"}, {"mname", "Sea 1"}, {"cname", kNobody}, {"pnum", "2"},
                                    {"state", "1"}}},
         {"zelroomget.php", true, {}},
         {"zel_k.php", true, {{"Mode", "3"}, {"Name", kNobody}}},
         {"getip.php", true, {}},
-        {"zelbbs.php", false, {{"mode", "1"}}},
+        {"zelbbs.php", true, {{"mode", "1"}}},  // a form body asks for a list; uploads are multipart
         {"/zelRoom/0123456789abcdef.dat", true, {}},
         {"/zelBBS/img/0123456789abcdef.png", true, {}},
         {"account.html", true, {}},
@@ -76,6 +78,7 @@ struct Case {
     std::string bytes;
     bool reads_only = false;
     bool big = false;  // several megabytes: a longer timeout
+    bool incomplete = false;  // the server cannot know the request has ended until our side closes
 };
 
 std::size_t Pick(Rng& rng, std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(rng() % n); }
@@ -112,6 +115,7 @@ Case Generate(Rng& rng, const std::string& host) {
     switch (Pick(rng, 10)) {
         case 0: {  // bytes with no meaning at all, sometimes behind a proper request line
             c.kind = "random bytes";
+            c.incomplete = true;
             c.bytes = (rng() % 2 ? "POST /" + s.path + " HTTP/1.0\r\n" : "") + RandomBytes(rng, 1 + Pick(rng, 8192));
             break;
         }
@@ -123,6 +127,7 @@ Case Generate(Rng& rng, const std::string& host) {
         }
         case 2: {  // promises more than comes; our side closes after sending
             c.kind = "content-length over";
+            c.incomplete = true;
             c.bytes = Head(host, s.path, std::to_string(body.size() + 3 + Pick(rng, 10000))) + body + "\r\n";
             break;
         }
@@ -153,7 +158,7 @@ Case Generate(Rng& rng, const std::string& host) {
         }
         case 5: {  // a Content-Length that is no number, or two of them
             c.kind = "bad content-length";
-            const char* bad[] = {"abc", "-5", "1e3", " 12", "12 ", "0x10", "+7", "", "7, 7"};
+            const char* bad[] = {"abc", "-5", "1e3", " 12", "12 ", "0x10", "+7", "1 2", "7, 7"};
             if (rng() % 3 == 0) {
                 std::string head = Head(host, s.path, std::to_string(body.size()));
                 head.insert(head.size() - 2, "Content-Length: " + std::to_string(body.size() / 2) + "\r\n");
@@ -207,6 +212,7 @@ Case Generate(Rng& rng, const std::string& host) {
         }
         case 8: {  // the board upload, broken in one of its parts
             c.kind = "broken multipart";
+            c.reads_only = false;
             const std::string d = kDelimiter;
             std::string request = "0\r\nt\r\n" + kNobody + "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
             std::string part = PartHead("upfile2", "G1.png");
@@ -239,7 +245,7 @@ Case Generate(Rng& rng, const std::string& host) {
             c.kind = "bad head";
             const std::string p = "/" + s.path;
             switch (Pick(rng, 8)) {
-                case 0: c.bytes = "POST"; break;
+                case 0: c.bytes = "POST", c.incomplete = true; break;
                 case 1: c.bytes = "POST " + p + " HTTP/9.9\r\n\r\n"; break;
                 case 2: c.bytes = "POST " + p + " HTTP/1.0\r\nno colon here\r\n\r\n"; break;
                 case 3: c.bytes = "POST " + p + " HTTP/1.0\r\nX-Long: " + std::string(100000, 'h') + "\r\n\r\n"; break;
@@ -361,6 +367,7 @@ int RunMalformed(const Target& target, const MalformedOptions& options) {
     }
 
     std::map<std::string, std::map<std::string, long>> outcomes;  // kind -> answer -> count
+    std::map<std::string, double> slowest;                         // kind -> longest exchange, seconds
     const auto deadline = Clock::now() + std::chrono::seconds(options.seconds);
     long sent = 0, bursts = 0;
     bool down = false;
@@ -370,7 +377,7 @@ int RunMalformed(const Target& target, const MalformedOptions& options) {
             Rng rng(options.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(sent));
             Case c = Generate(rng, target.host);
             SendOptions send;
-            send.half_close = true;
+            send.half_close_after_ms = c.incomplete ? 0 : 2000;
             send.timeout_seconds = c.big ? 60 : 20;
             Exchange e = Send(target, c.bytes, send);
             std::string answer;
@@ -381,6 +388,7 @@ int RunMalformed(const Target& target, const MalformedOptions& options) {
                 case Outcome::TimedOut: answer = "no answer"; break;
             }
             ++outcomes[c.kind][answer];
+            slowest[c.kind] = std::max(slowest[c.kind], e.seconds);
             const std::string where = "case " + std::to_string(sent) + " (" + c.kind + ", " + Shown(c.bytes, 100) + ")";
             bool fine = e.outcome == Outcome::Closed ||
                         (e.outcome == Outcome::Answered &&
@@ -400,7 +408,7 @@ int RunMalformed(const Target& target, const MalformedOptions& options) {
     for (const auto& [kind, answers] : outcomes) {
         std::printf("  %-22s", kind.c_str());
         for (const auto& [answer, n] : answers) std::printf(" %s: %ld", answer.c_str(), n);
-        std::printf("\n");
+        std::printf("  (slowest %.2f s)\n", slowest[kind]);
     }
     if (!down) {
         Snapshot after = Take(target);

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -121,14 +122,17 @@ Exchange Send(const Target& target, const std::string& bytes, const SendOptions&
     char chunk[16384];
     // Sending and reading interleave: a server that answers 413 early stops reading a long body.
     std::size_t sent = 0;
-    bool closed_ours = false;
+    bool closed_ours = options.half_close_after_ms < 0;
+    Clock::time_point half_close_at = deadline;
     while (true) {
-        if (sent == bytes.size() && options.half_close && !closed_ours) {
-            shutdown(fd, SHUT_WR);
-            closed_ours = true;
-        }
+        const bool closing = !closed_ours && sent == bytes.size() && raw.empty();
         short events = POLLIN | (sent < bytes.size() ? POLLOUT : 0);
-        if (!Wait(fd, events, deadline)) {
+        if (!Wait(fd, events, closing ? std::min(deadline, half_close_at) : deadline)) {
+            if (closing && Clock::now() < deadline) {
+                shutdown(fd, SHUT_WR);
+                closed_ours = true;
+                continue;
+            }
             Finish(e, raw);
             return done(e.outcome == Outcome::Answered ? Outcome::Answered : Outcome::TimedOut);
         }
@@ -136,6 +140,8 @@ Exchange Send(const Target& target, const std::string& bytes, const SendOptions&
             ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n > 0) {
                 sent += static_cast<std::size_t>(n);
+                if (sent == bytes.size())
+                    half_close_at = Clock::now() + std::chrono::milliseconds(std::max(0, options.half_close_after_ms));
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 sent = bytes.size();  // the server closed on us; read what it said before
                 closed_ours = true;

@@ -37,7 +37,10 @@ struct Exchange {
 
 struct SendOptions {
     int timeout_seconds = 30;
-    bool half_close = false;  // shut our side after sending, so a server waiting for more sees the end
+    // Shut our side this long after sending when no answer has come yet, so a server waiting for bytes
+    // that never come sees the end (-1: never). The server may drop its answer to a half-closed
+    // connection, so requests it can answer are given time first.
+    int half_close_after_ms = -1;
 };
 
 // Connects, sends all of `bytes`, reads until the server closes.

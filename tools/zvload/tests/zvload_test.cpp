@@ -37,7 +37,7 @@ public:
         : storage_(OpenSqliteStorage(db())), game_(*storage_, Options()) {
         if (shadow) shadow(http_, *storage_);
         MountRoutes(http_, game_);
-        port_ = http_.bind_to_any_port("127.0.0.1");
+        port_ = BindPort(http_, "127.0.0.1", 0);
         if (port_ <= 0) throw std::runtime_error("bind");
         thread_ = std::thread([this] { http_.listen_after_bind(); });
         while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -140,7 +140,7 @@ TEST(ZvloadTest, EachServerFaultIsReportedWithAFailingExitStatus) {
         {"a broken account request accepted", [](httplib::Server& h, Storage&) { Answer(h, "/useradd.php", 200, "UserAdd OK\r\n"); },
          "--malformed --seconds 1", ": HTTP 200"},
         {"a broken request that writes anyway", [](httplib::Server& h, Storage& s) {
-             h.Post("/zelroomup1.php", [&s](const httplib::Request&, httplib::Response& res) {
+             h.Post(R"(/(useradd|userupdeat1|zelroomadd|zelroomdel|zelroomup1)\.php)", [&s](const httplib::Request&, httplib::Response& res) {
                  Article a;
                  a.title = "written", a.poster = "x", a.body = {"b"};
                  s.AddArticle(a, "");
