@@ -212,7 +212,6 @@ Case Generate(Rng& rng, const std::string& host) {
         }
         case 8: {  // the board upload, broken in one of its parts
             c.kind = "broken multipart";
-            c.reads_only = false;
             const std::string d = kDelimiter;
             std::string request = "0\r\nt\r\n" + kNobody + "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
             std::string part = PartHead("upfile2", "G1.png");
@@ -238,7 +237,12 @@ Case Generate(Rng& rng, const std::string& host) {
                     break;
             }
             c.bytes = MultipartHead(host, content.size() >= 4 ? content.size() - 4 : 0, boundary) + content;
-            if (rng() % 2) c.bytes.replace(c.bytes.find("/zelbbs.php"), 11, "/" + s.path);
+            // To the boards this is an upload, which writes; elsewhere a body like any other.
+            c.reads_only = false;
+            if (rng() % 2) {
+                c.bytes.replace(c.bytes.find("/zelbbs.php"), 11, "/" + s.path);
+                c.reads_only = s.reads_only && s.path != "zelbbs.php";
+            }
             break;
         }
         default: {  // heads the HTTP reader must refuse
@@ -377,7 +381,7 @@ int RunMalformed(const Target& target, const MalformedOptions& options) {
             Rng rng(options.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(sent));
             Case c = Generate(rng, target.host);
             SendOptions send;
-            send.half_close_after_ms = c.incomplete ? 0 : 2000;
+            send.half_close_after_ms = c.incomplete ? 0 : 500;
             send.timeout_seconds = c.big ? 60 : 20;
             Exchange e = Send(target, c.bytes, send);
             std::string answer;
