@@ -166,7 +166,6 @@ TEST(ZvloadTest, HostsOutsideLoopbackAreRefusedBeforeAnyConnection) {
             << host << "\n" << run.output;
     }
     // Loopback addresses pass the check; with nothing listening the set-up fails and says why.
-    TempDir scratch;
     for (const char* host : {"127.0.0.1", "127.3.2.1", "localhost", "::1"}) {
         Outcome run = Zvload(std::string("--host ") + host + " --port 1 --clients 1 --seconds 1");
         EXPECT_EQ(run.status, 1) << host << "\n" << run.output;
