@@ -1,6 +1,6 @@
 // Fill cost of a typical battle: the fleet mission (Data\Sea\02_fleet.txt, seven ships, the ship
 // camera) drawn through the kit with the SDL backend, the same world frame over and over, with the
-// renderer's fill saving on and off (the sky first and the sea's two layers blended one over the
+// renderer's pixel saving on and off (GlRenderer3D::SetPixelSaving), its fill saving on and off (the sky first and the sea's two layers blended one over the
 // other, the general shader, copies in the order they come). Runs in the built game folder
 // (ZV_GAME_DIR, or build/game beside build/bench) with a display (tests/e2e/with_display.sh, or
 // SDL_VIDEODRIVER=offscreen); 800 x 600 like the game.
@@ -19,6 +19,7 @@
 #include "app/screen.h"
 #include "app/settings.h"
 #include "battle/battle.h"
+#include "battle/battle_draw.h"
 #include "campaign/added_models.h"
 #include "campaign/items.h"
 #include "campaign/sea_file.h"
@@ -63,6 +64,15 @@ Battle& TheBattle() {
         }
         kit::RegisterSdlBackend(&kit::MakeSdlBackend);
         out.kit = kit::MakeKit(kit::Backends::Sdl);
+        // An input script with no events: frames run by the frame clock, unpaced, as under the
+        // game's own measuring runs (ZV_INPUT_SCRIPT), so that a frame faster than 1/60 s shows.
+        char script[] = "/tmp/zv_fleet_fill_XXXXXX";
+        const int fd = mkstemp(script);
+        if (fd >= 0) {
+            close(fd);
+            out.kit->UseInputScript(script);
+            unlink(script);
+        }
         kit::StartOptions options;
         options.windowed = true;
         if (!out.kit || out.kit->Headless() || out.kit->Init(options) != 0) {
@@ -115,7 +125,9 @@ void BM_FleetFrame(benchmark::State& state) {
     }
     const bool saving = state.range(0) != 0;
     const bool lean = state.range(1) != 0;
+    const bool pixels = state.range(2) != 0;
     b.renderer->SetFillSaving(saving);
+    b.renderer->SetPixelSaving(pixels);
     DrawFrame(b);  // programs built, buffers grown, ship meshes made
     if (b.game->shipMeshes) b.game->shipMeshes->SetLean(lean);
     DrawFrame(b);  // merged again the chosen way
@@ -132,7 +144,8 @@ void BM_FleetFrame(benchmark::State& state) {
     }
     // ZV_FLEET_SHOT=prefix keeps a picture of each way (prefix0.png, prefix1.png in the game folder).
     if (const char* shot = getenv("ZV_FLEET_SHOT")) {
-        const std::string path = std::string(shot) + (saving ? "1" : "0") + (lean ? "_lean" : "") + ".png";
+        const std::string path =
+            std::string(shot) + (saving ? "1" : "0") + (lean ? "_lean" : "") + (pixels ? "_pixels" : "") + ".png";
         zv::DrawBattle(*b.game);
         if (b.kit->SaveScreenPng(path, 0, 0, kit::kScreenWidth, kit::kScreenHeight) == 0)
             std::fprintf(stderr, "fleet_fill: the frame is in %s\n", path.c_str());
@@ -142,16 +155,61 @@ void BM_FleetFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = static_cast<double>(b.renderer->LastFrameDrawCalls3D());
     b.renderer->SetFillSaving(true);
+    b.renderer->SetPixelSaving(true);
     if (b.game->shipMeshes) b.game->shipMeshes->SetLean(true);
+}
+
+// Where the frame goes, pass by pass: the whole frame, then the same frame with one pass left out
+// (the difference is that pass's cost), the screen's present alone (the copy to the window and the
+// swap of an unchanged screen) and the clear before the world alone. Leaving the sea out lets the
+// sky fill its pixels instead, so that line weighs the sea against the sky it hides.
+enum LeftOut { kNone, kShips, kSea, kOutlines, kSky, kTranslucent, kHud, kAll3D, kPresentOnly, kClearOnly };
+
+void BM_FleetPasses(benchmark::State& state) {
+    Battle& b = TheBattle();
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    const int out = static_cast<int>(state.range(0));
+    b.renderer->SetPixelSaving(state.range(1) != 0);
+    using R = kit::GlRenderer3D;
+    const int part = out == kShips ? R::kPartOpaque : out == kSea ? R::kPartSurfaces : out == kOutlines ? R::kPartOutlines
+                     : out == kSky ? R::kPartBackdrop : out == kTranslucent ? R::kPartTranslucent : -1;
+    for (int p = 0; p < R::kPartCount; ++p) b.renderer->SetSkipPart(p, p == part || out == kAll3D);
+    zv::Game& g = *b.game;
+    auto frame = [&] {
+        if (out == kPresentOnly) {
+        } else if (out == kClearOnly) {
+            g.kit.Clear();
+        } else if (out == kHud) {
+            zv::DrawBattleWorld(g);
+        } else {
+            zv::DrawBattle(g);
+        }
+        b.kit->Flip();
+    };
+    frame();
+    frame();
+    for (auto _ : state) frame();
+    for (int p = 0; p < R::kPartCount; ++p) b.renderer->SetSkipPart(p, false);
+    b.renderer->SetPixelSaving(true);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
+BENCHMARK(BM_FleetPasses)
+    ->ArgNames({"left_out", "pixel_saving"})
+    ->ArgsProduct({{kNone, kShips, kSea, kOutlines, kSky, kTranslucent, kHud, kAll3D, kPresentOnly, kClearOnly}, {0, 1}})
+    ->Iterations(120)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 BENCHMARK(BM_FleetFrame)
-    ->ArgNames({"fill_saving", "lean"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgNames({"fill_saving", "lean", "pixel_saving"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Iterations(120)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK_MAIN();

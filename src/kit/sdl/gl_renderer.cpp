@@ -14,6 +14,16 @@
 
 namespace kit {
 
+bool FullAlpha(const std::uint8_t* rgba, int w, int h, int pitch) {
+    if (!rgba || w <= 0 || h <= 0 || pitch < w * 4) return false;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 bool GlRenderer::Init() {
     if (ready_) return true;
     if (epoxy_gl_version() < 33) {
@@ -171,9 +181,11 @@ int GlRenderer::LoadImage(const std::string& diskPath) {
     SDL_FreeSurface(loaded);
     if (!rgba) return kInvalid;
     int tex = -1;
+    bool solid = false;
     if (SDL_LockSurface(rgba) == 0) {
-        tex = textures_.CreateTexture(rgba->w, rgba->h, static_cast<const std::uint8_t*>(rgba->pixels),
-                                      rgba->pitch);
+        const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+        tex = textures_.CreateTexture(rgba->w, rgba->h, pixels, rgba->pitch);
+        solid = alpha && FullAlpha(pixels, rgba->w, rgba->h, rgba->pitch);
         SDL_UnlockSurface(rgba);
     }
     int w = rgba->w, h = rgba->h;
@@ -182,7 +194,9 @@ int GlRenderer::LoadImage(const std::string& diskPath) {
         std::fprintf(stderr, "kit: image %s (%d x %d) cannot become a texture\n", diskPath.c_str(), w, h);
         return kInvalid;
     }
-    return textures_.AddImage(tex, 0, 0, w, h, alpha);
+    const int image = textures_.AddImage(tex, 0, 0, w, h, alpha);
+    textures_.SetSolid(image, solid);
+    return image;
 }
 
 bool GlRenderer::WriteImagePixels(int image, const std::uint32_t* rgb, int w, int h) {
@@ -214,7 +228,9 @@ int GlRenderer::SubImage(int image, int x, int y, int w, int h) {
     if (!img || x < 0 || y < 0 || w <= 0 || h <= 0 || x > img->w - w || y > img->h - h) return kInvalid;
     GlImage copy = *img;  // AddImage may move the table
     textures_.AddRef(copy.texture);
-    return textures_.AddImage(copy.texture, copy.x + x, copy.y + y, w, h, copy.alpha);
+    const int part = textures_.AddImage(copy.texture, copy.x + x, copy.y + y, w, h, copy.alpha);
+    textures_.SetSolid(part, copy.solid);
+    return part;
 }
 
 void GlRenderer::DeleteImage(int image) {

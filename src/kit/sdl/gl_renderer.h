@@ -16,6 +16,10 @@
 
 namespace kit {
 
+// Whether every pixel of w x h RGBA pixels (rows `pitch` bytes apart) has a full alpha; false for
+// no pixels or a pitch shorter than a row.
+bool FullAlpha(const std::uint8_t* rgba, int w, int h, int pitch);
+
 class GlRenderer {
 public:
     GlRenderer() = default;

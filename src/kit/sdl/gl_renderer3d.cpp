@@ -127,7 +127,7 @@ bool GlRenderer3D::ResolveImage(int image, int srcX, int srcY, int srcW, int src
     out.uv[2] = static_cast<float>(srcW) / tw;
     out.uv[3] = static_cast<float>(srcH) / th;
     out.clamp = srcW != tex->w || srcH != tex->h;
-    out.alpha = img->alpha;
+    out.alpha = img->alpha && !(pixelSaving_ && img->solid);
     return true;
 }
 

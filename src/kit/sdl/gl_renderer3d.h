@@ -52,6 +52,15 @@ public:
     // blended one over the other (how the pass drew before it saved fill; for comparison).
     void SetFillSaving(bool on);
     bool FillSaving() const { return fillSaving_; }
+    // Off: how the pass shaded before it spared per-pixel work (for comparison): a picture whose alpha
+    // is full everywhere is still tested for see-through texels, and that test (a discard) keeps the
+    // depth test after the shader, so hidden pixels of the sky and the sea are shaded too; a draw's
+    // colour and brightness are interpolated across its triangles as if they could vary.
+    void SetPixelSaving(bool on) {
+        Flush();
+        pixelSaving_ = on;
+    }
+    bool PixelSaving() const { return pixelSaving_; }
     // Whether the queue may be drawn in another order than it came: only when the depth test and
     // depth writes decide what shows, so that the order cannot change the picture.
     bool Reorders() const { return fillSaving_ && state_.depthTest && state_.depthWrite; }
@@ -179,6 +188,7 @@ private:
 
     bool instancing_ = true;
     bool fillSaving_ = true;
+    bool pixelSaving_ = true;
     bool measuring_ = false;
     bool skipPart_[kPartCount] = {};
     int part_ = kPartOpaque;  // the part being drawn

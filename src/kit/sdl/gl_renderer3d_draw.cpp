@@ -173,7 +173,7 @@ void GlRenderer3D::UploadInstances() {
 }
 
 void GlRenderer3D::UseProgram(unsigned features) {
-    Program3D* p = fillSaving_ ? shaders_.Get(features) : nullptr;
+    Program3D* p = fillSaving_ ? shaders_.Get(features | (pixelSaving_ ? kShadePerDraw : 0u)) : nullptr;
     if (!p) p = &shaders_.General();
     if (p != program_) {
         glUseProgram(p->program);

@@ -161,7 +161,7 @@ uniform vec4 uMaterial;    // diffuse, ambient, emissive, specular
 uniform int uLight;
 uniform vec3 uLightDir;
 out vec2 vLight;           // the light factor of the front and of the back face
-out vec4 vTint;
+PER_DRAW out vec4 vTint;
 #endif
 #ifdef SHINE
 out vec3 vNormal;
@@ -172,10 +172,10 @@ uniform vec4 uLayerRect;
 uniform vec4 uLayerMap;    // layer uv = uv * xy + zw
 uniform vec4 uLayerColour;
 out vec2 vLayerUv;
-out vec4 vLayerMul;
+PER_DRAW out vec4 vLayerMul;
 #endif
 out vec2 vUv;
-out vec4 vMul;
+PER_DRAW out vec4 vMul;
 out float vFog;
 
 void main() {
@@ -215,14 +215,14 @@ void main() {
 
 const char* kSpecialFragment = R"(
 in vec2 vUv;
-in vec4 vMul;
+PER_DRAW in vec4 vMul;
 in float vFog;
 uniform sampler2D uTex;
 uniform vec4 uUvRect;
 uniform vec3 uFogColour;
 #ifdef LIT
 in vec2 vLight;
-in vec4 vTint;
+PER_DRAW in vec4 vTint;
 #endif
 #ifdef SHINE
 in vec3 vNormal;
@@ -234,7 +234,7 @@ uniform vec3 uEye;
 #endif
 #ifdef LAYERS
 in vec2 vLayerUv;
-in vec4 vLayerMul;
+PER_DRAW in vec4 vLayerMul;
 uniform sampler2D uLayerTex;
 #endif
 out vec4 outColour;
@@ -303,6 +303,9 @@ std::string Defines(unsigned features) {
     std::string out = "#version 330 core\n";
     for (const auto& n : kNames)
         if (features & n.bit) out += std::string("#define ") + n.name + "\n";
+    // A copy's colour, brightness and opacity are the same at each of its corners: taken from one
+    // corner, not interpolated.
+    out += (features & kShadePerDraw) ? "#define PER_DRAW flat\n" : "#define PER_DRAW\n";
     return out;
 }
 

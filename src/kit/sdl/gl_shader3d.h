@@ -33,6 +33,7 @@ enum ShadeFeature : unsigned {
     kShadeAdditive = 1u << 7,
     kShadeOutline = 1u << 8,
     kShadeLayers = 1u << 9,    // a surface and one translucent layer on it, in one pass
+    kShadePerDraw = 1u << 10,  // colours that are the same over a whole draw are not interpolated
 };
 
 struct Program3D {

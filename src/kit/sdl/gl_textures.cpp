@@ -94,6 +94,11 @@ int TextureTable::AddImage(int texture, int x, int y, int w, int h, bool alpha) 
     return slot;
 }
 
+void TextureTable::SetSolid(int image, bool solid) {
+    if (image < 0 || image >= static_cast<int>(images_.size()) || images_[image].texture < 0) return;
+    images_[image].solid = solid;
+}
+
 const GlImage* TextureTable::Image(int image) const {
     if (image < 0 || image >= static_cast<int>(images_.size())) return nullptr;
     return images_[image].texture >= 0 ? &images_[image] : nullptr;

@@ -21,6 +21,9 @@ struct GlImage {
     int texture = -1;  // -1: the slot is free
     int x = 0, y = 0, w = 0, h = 0;
     bool alpha = false;
+    // Its alpha is full everywhere (a picture file with an alpha channel it does not use): the 3D
+    // pass can treat it as opaque, with no per-pixel test for see-through texels.
+    bool solid = false;
 };
 
 // Every texture is stored top row first: texel row 0 is the image's top.
@@ -46,6 +49,7 @@ public:
     // Image handles. AddImage takes over one reference of `texture`.
     int AddImage(int texture, int x, int y, int w, int h, bool alpha);
     const GlImage* Image(int image) const;
+    void SetSolid(int image, bool solid);  // see GlImage::solid; nothing for a free handle
     void DeleteImage(int image);
 
     void Clear();  // frees everything (the GL context must still be current)
