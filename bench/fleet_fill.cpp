@@ -62,6 +62,9 @@ Battle& TheBattle() {
             out.error = "no game folder (set ZV_GAME_DIR)";
             return out;
         }
+        // ZV_FLEET_MALLOC=default: the C library's own memory thresholds, as before the backend set
+        // them (a process of its own: they are set once).
+        if (const char* m = getenv("ZV_FLEET_MALLOC"); m && std::string(m) == "default") kit::SetKeepFreedMemory(false);
         kit::RegisterSdlBackend(&kit::MakeSdlBackend);
         out.kit = kit::MakeKit(kit::Backends::Sdl);
         // An input script with no events: frames run by the frame clock, unpaced, as under the

@@ -2,6 +2,8 @@
 // fonts and sound behind the kit's Backend interface.
 #include "kit/sdl/sdl_backend.h"
 
+#include <malloc.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
@@ -187,6 +189,7 @@ BoxAnswer SdlBackend::NativeMessageBox(std::string_view captionUtf8, std::string
 }
 
 int SdlBackend::Init(const StartOptions& options, std::string_view captionUtf8) {
+    KeepFreedMemory();
     if (window_) return 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kit: SDL does not start: %s\n", SDL_GetError());
@@ -406,6 +409,23 @@ std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(
 GlRenderer3D* SdlRenderer3D(Backend& backend) {
     auto* sdl = dynamic_cast<SdlBackend*>(&backend);
     return sdl ? &sdl->Renderer3D() : nullptr;
+}
+
+namespace {
+bool keepFreedMemory = true;
+}  // namespace
+
+void SetKeepFreedMemory(bool keep) { keepFreedMemory = keep; }
+
+bool KeepFreedMemory() {
+    static const bool applied = [] {
+        if (!keepFreedMemory) return false;
+        // Blocks up to 32 MB come from the heap, and up to 256 MB of free heap top stays mapped:
+        // memory the driver gives back is taken again by the next draw without a system call.
+        constexpr int kMb = 1024 * 1024;
+        return mallopt(M_MMAP_THRESHOLD, 32 * kMb) == 1 && mallopt(M_TRIM_THRESHOLD, 256 * kMb) == 1;
+    }();
+    return applied;
 }
 
 }  // namespace kit
