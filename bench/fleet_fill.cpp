@@ -1,9 +1,10 @@
 // Fill cost of a typical battle: the fleet mission (Data\Sea\02_fleet.txt, seven ships, the ship
 // camera) drawn through the kit with the SDL backend, the same world frame over and over, with the
-// renderer's pixel saving on and off (GlRenderer3D::SetPixelSaving), its fill saving on and off (the sky first and the sea's two layers blended one over the
-// other, the general shader, copies in the order they come). Runs in the built game folder
-// (ZV_GAME_DIR, or build/game beside build/bench) with a display (tests/e2e/with_display.sh, or
-// SDL_VIDEODRIVER=offscreen); 800 x 600 like the game.
+// renderer's pixel saving on and off (GlRenderer3D::SetPixelSaving) and its fill saving on and off
+// (the sky first and the sea's two layers blended one over the other, the general shader, copies in
+// the order they come). Times are the wall clock and the whole process's CPU (the driver's threads).
+// Runs in the built game folder (ZV_GAME_DIR, or build/game beside build/bench) with a display
+// (tests/e2e/with_display.sh, or SDL_VIDEODRIVER=offscreen); 800 x 600 like the game.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -177,12 +178,17 @@ void BM_FleetPasses(benchmark::State& state) {
     const int out = static_cast<int>(state.range(0));
     b.renderer->SetPixelSaving(state.range(1) != 0);
     using R = kit::GlRenderer3D;
-    const int part = out == kShips ? R::kPartOpaque : out == kSea ? R::kPartSurfaces : out == kOutlines ? R::kPartOutlines
-                     : out == kSky ? R::kPartBackdrop : out == kTranslucent ? R::kPartTranslucent : -1;
+    const int part = out == kShips         ? R::kPartOpaque
+                     : out == kSea         ? R::kPartSurfaces
+                     : out == kOutlines    ? R::kPartOutlines
+                     : out == kSky         ? R::kPartBackdrop
+                     : out == kTranslucent ? R::kPartTranslucent
+                                           : -1;
     for (int p = 0; p < R::kPartCount; ++p) b.renderer->SetSkipPart(p, p == part || out == kAll3D);
     zv::Game& g = *b.game;
     auto frame = [&] {
         if (out == kPresentOnly) {
+            // the screen as the last frame left it
         } else if (out == kClearOnly) {
             g.kit.Clear();
         } else if (out == kHud) {
