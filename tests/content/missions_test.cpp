@@ -175,14 +175,19 @@ TEST_F(Missions, BattlesPlaceEveryShipTheyNameWithItsComputerControl) {
     }
 }
 
-TEST_F(Missions, TheFourKindsOfMissionAreThere) {
-    int duels = 0, fleets = 0, captures = 0, timedIslands = 0;
+TEST_F(Missions, EveryKindOfMissionIsThere) {
+    int duels = 0, fleets = 0, captures = 0, timedIslands = 0, escorts = 0, nights = 0, defences = 0;
     for (const std::string& path : seas_) {
         SCOPED_TRACE(U8(path));
         LoadBattle(path);
         const zv::MissionState& m = g().mission;
-        int enemies = 0, allies = 0;
-        for (int k = 1; k < m.ShipCount; ++k) (g().ships[k].side == 0 ? allies : enemies) += 1;
+        int enemies = 0, allies = 0, guarded = 0;
+        for (int k = 1; k < m.ShipCount; ++k) {
+            const zv::BattleShip& ship = g().ships[k];
+            (ship.side == 0 ? allies : enemies) += 1;
+            // An escorted ship: its loss alone fills its side's sink share.
+            guarded += ship.side == 0 && ship.sinkShare >= 100.0;
+        }
         duels += enemies == 1 && allies == 0;
         fleets += allies >= 1 && enemies >= 3;
         if (m.setup.capture.enabled) {
@@ -191,16 +196,162 @@ TEST_F(Missions, TheFourKindsOfMissionAreThere) {
             EXPECT_GT(m.setup.capture.points, 0.0);
             EXPECT_GT(g().ships[0].captureRate, 0.0) << "the player can take the point";
         }
-        if (m.setup.landModel != kit::kInvalid && m.setup.timeLimit > 0) {
+        if (guarded > 0) {
+            ++escorts;
+            EXPECT_LT(m.setup.winTable[0].sink, 0.0) << "losing the escorted ship fails the mission";
+        }
+        const bool timed = m.setup.timeLimit > 0;
+        if (m.setup.landModel != kit::kInvalid && timed && m.setup.timeLimitPoints < 0.0) {
             ++timedIslands;
             EXPECT_NE(m.setup.fogMode, 0);
-            EXPECT_LT(m.setup.timeLimitPoints, 0.0) << "running out of time loses";
+        }
+        if (timed && m.setup.timeLimitPoints > 0.0) {
+            // Holding out wins, so something must be lost before that: the guarded ship.
+            ++defences;
+            EXPECT_GE(guarded, 1);
+        }
+        // A night sea: the fog is dark and near.
+        const int* fog = m.setup.fogColour;
+        if (fog[0] + fog[1] + fog[2] < 90) {
+            ++nights;
+            EXPECT_EQ(m.setup.fogMode, 1);
+            EXPECT_LT(m.setup.fogEnd, 5000.0f);
         }
     }
     EXPECT_GE(duels, 1);
     EXPECT_GE(fleets, 1);
     EXPECT_GE(captures, 1);
     EXPECT_GE(timedIslands, 1);
+    EXPECT_GE(escorts, 1);
+    EXPECT_GE(nights, 1);
+    EXPECT_GE(defences, 1);
+}
+
+// The commands that name a file of the game folder, and the field that holds it.
+struct NamedFile {
+    const char* command;
+    std::size_t field;
+};
+constexpr NamedFile kNamedFiles[] = {
+    {"@SeaOPAdv", 1},        {"@SetSeaPCDSAdv", 1}, {"@SetSeaImpossibleAdv", 1}, {"@SetSeaWinCost", 4},
+    {"@SeaSetTimeLimit", 3}, {"@SeaSetTGPos", 7},   {"@SeaSetTGPos", 9},         {"@LoadShip16", 1},
+    {"@SeaLandModel", 1},
+};
+
+// Every scene, ship and model named in a sea file's text is in the built game folder (a misspelt name is
+// skipped silently by the game: the scene does not play, the ship's block is left empty).
+TEST_F(Missions, EveryFileASeaFileNamesIsInTheGameFolder) {
+    int named = 0;
+    for (const std::string& path : seas_) {
+        SCOPED_TRACE(U8(path));
+        std::string text;
+        ASSERT_TRUE(util::ReadWholeFile(path, text));
+        for (const std::string& line : Lines(text)) {
+            const std::vector<std::string> f = Fields(line);
+            if (f.empty()) continue;
+            for (const NamedFile& n : kNamedFiles) {
+                if (f[0] != n.command) continue;
+                ASSERT_GT(f.size(), n.field) << U8(line);
+                EXPECT_TRUE(util::IsSafeGamePath(f[n.field].c_str())) << U8(line);
+                EXPECT_TRUE(util::FileExists(f[n.field])) << U8(line);
+                ++named;
+            }
+        }
+    }
+    EXPECT_GE(named, static_cast<int>(seas_.size()) * 3);
+}
+
+// The campaign's seas: the balancing and test seas sit at level 90 and above, out of the campaign's reach.
+constexpr int kTestSeaLevels = 90;
+constexpr int kCampaignTop = 10;
+
+struct SeaStep {
+    int level, next;
+};
+
+// The levels a player can reach from level 0, climbing only through missions the player can see: a
+// mission is shown from its level on, and winning it raises the player's level to its next one (never
+// lowers it).
+std::set<int> ReachedLevels(const std::vector<SeaStep>& steps) {
+    std::set<int> reached = {0};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const SeaStep& s : steps) {
+            if (reached.count(s.next)) continue;
+            // Some reached level is at or above the mission's own and below the one it leads to.
+            const auto from = reached.lower_bound(s.level);
+            if (from != reached.end() && *from < s.next) grew = reached.insert(s.next).second || grew;
+        }
+    }
+    return reached;
+}
+
+TEST(SeaLevelChain, ReachesOnlyWhatVisibleMissionsLeadTo) {
+    struct Case {
+        const char* what;
+        std::vector<SeaStep> steps;
+        std::set<int> reached;
+    };
+    const Case cases[] = {
+        {"one step at a time", {{0, 1}, {1, 2}, {2, 3}}, {0, 1, 2, 3}},
+        {"a jump passes over a level", {{0, 1}, {1, 3}}, {0, 1, 3}},
+        {"a side mission gives the level a jump passes over", {{0, 1}, {1, 3}, {1, 2}}, {0, 1, 2, 3}},
+        {"a mission shown only above the levels reached leads nowhere", {{0, 1}, {2, 3}}, {0, 1}},
+        {"a mission shown from a level passed over still leads on", {{0, 2}, {1, 3}}, {0, 2, 3}},
+        {"a mission that goes back or stays gives nothing", {{0, 1}, {1, 1}, {1, 0}}, {0, 1}},
+        {"without a mission at level 0 nothing is reached", {{1, 2}, {2, 3}}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReachedLevels(c.steps), c.reached);
+    }
+}
+
+TEST_F(Missions, TheCampaignClimbsFromLevelZeroToTheTop) {
+    std::vector<SeaStep> steps;
+    std::vector<std::string> paths;
+    for (const std::string& path : seas_) {
+        zv::LoadSea(g(), path, 1, 1);
+        const zv::MissionInfo& info = g().mission.info;
+        if (info.seaLevel >= kTestSeaLevels) continue;
+        steps.push_back({info.seaLevel, info.nextSeaLevel});
+        paths.push_back(path);
+    }
+    const std::set<int> reached = ReachedLevels(steps);
+    for (int level = 0; level <= kCampaignTop; ++level) EXPECT_EQ(reached.count(level), 1u) << "level " << level;
+    // Every campaign mission is seen by some player, and one waits at the top.
+    int atTop = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(U8(paths[i]));
+        EXPECT_EQ(reached.count(steps[i].level), 1u) << "level " << steps[i].level;
+        atTop += steps[i].level == kCampaignTop;
+    }
+    EXPECT_GE(atTop, 1) << "a mission waits at level " << kCampaignTop;
+}
+
+// Every campaign mission ends: something wins it, and something loses it or its time runs out.
+TEST_F(Missions, EveryCampaignMissionCanEnd) {
+    for (const std::string& path : seas_) {
+        LoadBattle(path);
+        const zv::MissionState& m = g().mission;
+        if (m.info.seaLevel >= kTestSeaLevels) continue;
+        SCOPED_TRACE(U8(path));
+        const zv::MissionSetup& s = m.setup;
+        const bool timed = s.timeLimit > 0 && s.timeLimitPoints != 0.0;
+        bool wins = timed && s.timeLimitPoints > 0.0;
+        bool loses = s.playerSunkRead != 0 || (timed && s.timeLimitPoints < 0.0);
+        for (const zv::WinRow& row : s.winTable) {
+            wins = wins || row.sink > 0.0 || row.disable > 0.0;
+            loses = loses || row.sink < 0.0 || row.disable < 0.0;
+        }
+        if (s.capture.enabled) {
+            wins = wins || s.capture.points > 0.0;
+            loses = loses || (s.capture.contested != 0 && s.capture.points > 0.0);
+        }
+        EXPECT_TRUE(wins);
+        EXPECT_TRUE(loses || timed);
+        EXPECT_GE(s.timeLimit, 0);
+    }
 }
 
 // Ships start clear of the land: no block's line touches it (the test the battle runs to put ships
