@@ -9,9 +9,11 @@
 #include "battle/gunnery.h"
 #include "campaign/items.h"
 #include "campaign/mission.h"
+#include "campaign/mission_list.h"
 #include "campaign/sea_file.h"
 #include "content_files.h"
 #include "ship/ship_file.h"
+#include "util/files.h"
 #include "util/path.h"
 
 namespace {
@@ -267,17 +269,20 @@ constexpr int kCampaignTop = 10;
 
 struct SeaStep {
     int level, next;
+    // Shown only within a window of dates (`@SetDayTimeLimit`): a player who starts outside it never
+    // sees the mission, so the climb may not depend on it.
+    bool dated = false;
 };
 
-// The levels a player can reach from level 0, climbing only through missions the player can see: a
-// mission is shown from its level on, and winning it raises the player's level to its next one (never
-// lowers it).
+// The levels every player can reach from level 0, climbing only through missions the player can see
+// on any day: a mission is shown from its level on, and winning it raises the player's level to its
+// next one (never lowers it).
 std::set<int> ReachedLevels(const std::vector<SeaStep>& steps) {
     std::set<int> reached = {0};
     for (bool grew = true; grew;) {
         grew = false;
         for (const SeaStep& s : steps) {
-            if (reached.count(s.next)) continue;
+            if (s.dated || reached.count(s.next)) continue;
             // Some reached level is at or above the mission's own and below the one it leads to.
             const auto from = reached.lower_bound(s.level);
             if (from != reached.end() && *from < s.next) grew = reached.insert(s.next).second || grew;
@@ -300,6 +305,8 @@ TEST(SeaLevelChain, ReachesOnlyWhatVisibleMissionsLeadTo) {
         {"a mission shown from a level passed over still leads on", {{0, 2}, {1, 3}}, {0, 2, 3}},
         {"a mission that goes back or stays gives nothing", {{0, 1}, {1, 1}, {1, 0}}, {0, 1}},
         {"without a mission at level 0 nothing is reached", {{1, 2}, {2, 3}}, {0}},
+        {"a dated mission does not carry the climb", {{0, 1}, {1, 2, true}, {2, 3}}, {0, 1}},
+        {"a dated mission beside the chain takes nothing from it", {{0, 1}, {1, 2}, {1, 2, true}}, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,7 +321,7 @@ TEST_F(Missions, TheCampaignClimbsFromLevelZeroToTheTop) {
         zv::LoadSea(g(), path, 1, 1);
         const zv::MissionInfo& info = g().mission.info;
         if (info.seaLevel >= kTestSeaLevels) continue;
-        steps.push_back({info.seaLevel, info.nextSeaLevel});
+        steps.push_back({info.seaLevel, info.nextSeaLevel, info.dayLimitDate[0] != '\0'});
         paths.push_back(path);
     }
     const std::set<int> reached = ReachedLevels(steps);
@@ -327,6 +334,49 @@ TEST_F(Missions, TheCampaignClimbsFromLevelZeroToTheTop) {
         atTop += steps[i].level == kCampaignTop;
     }
     EXPECT_GE(atTop, 1) << "a mission waits at level " << kCampaignTop;
+}
+
+// A dated mission (a season's event) reads its first day as a real date, is shown at its level on every
+// day of its window and on no day next to it, and waits at a level every player reaches on the way.
+TEST_F(Missions, DatedMissionsShowOnlyWithinTheirWindow) {
+    std::vector<SeaStep> steps;
+    struct Dated {
+        std::string path;
+        zv::MissionInfo info;
+    };
+    std::vector<Dated> dated;
+    for (const std::string& path : seas_) {
+        zv::LoadSea(g(), path, 1, 1);
+        const zv::MissionInfo& info = g().mission.info;
+        if (info.seaLevel >= kTestSeaLevels) continue;
+        const bool isDated = info.dayLimitDate[0] != '\0';
+        steps.push_back({info.seaLevel, info.nextSeaLevel, isDated});
+        if (isDated) dated.push_back({path, info});
+    }
+    ASSERT_GE(dated.size(), 1u) << "the New Year's review";
+    const std::set<int> reached = ReachedLevels(steps);
+    for (const Dated& d : dated) {
+        SCOPED_TRACE(U8(d.path));
+        const std::string date = d.info.dayLimitDate;
+        // Eight digits, year month day, already a calendar date (a "2027-01-01" or "20270230" is not).
+        ASSERT_EQ(date.size(), 8u) << date;
+        ASSERT_EQ(date.find_first_not_of("0123456789"), std::string::npos) << date;
+        const int first = std::stoi(date);
+        EXPECT_EQ(util::AddDays(date, 0), first) << date;
+        EXPECT_GE(d.info.dayLimitValue, 1);
+        EXPECT_LE(d.info.dayLimitValue, 31) << "an event, not a season";
+        const int last = util::AddDays(date, d.info.dayLimitValue);
+        const int level = d.info.seaLevel;
+        EXPECT_EQ(reached.count(level), 1u) << "level " << level << " is reached without dated missions";
+        EXPECT_GE(level, 2) << "the newcomer's first lists stay as they are";
+        for (int day = 0; day <= d.info.dayLimitValue; ++day) {
+            EXPECT_TRUE(zv::MissionVisible(d.info, level, util::AddDays(date, day))) << "day " << day;
+        }
+        EXPECT_FALSE(zv::MissionVisible(d.info, level - 1, first)) << "below its level";
+        EXPECT_FALSE(zv::MissionVisible(d.info, level, util::AddDays(date, -1))) << "the day before";
+        EXPECT_FALSE(zv::MissionVisible(d.info, level, util::AddDays(date, d.info.dayLimitValue + 1)))
+            << "the day after " << last;
+    }
 }
 
 // Every campaign mission ends: something wins it, and something loses it or its time runs out.
