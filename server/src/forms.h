@@ -21,6 +21,25 @@ struct FormLimits {
 // Decodes "%XX" escapes and "+" (a blank). A bad escape ("%G1", "%4" at the end) fails.
 std::optional<std::string> PercentDecode(std::string_view text);
 
+// The other way, for the tools and tests that speak to the server: letters, digits and "-._~" stay,
+// every other byte becomes "%XX".
+inline std::string PercentEncode(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        }
+    }
+    return out;
+}
+
 // Parses "a=1&b=2". Fails on a bad escape, too many fields or an overlong field name.
 std::optional<Form> ParseForm(std::string_view body, const FormLimits& limits = {});
 

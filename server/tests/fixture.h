@@ -32,14 +32,14 @@ protected:
     }
     Answer Account(const std::string& script, const std::string& name, const std::string& pw,
                    const std::string& source = "127.0.0.1") {
-        return Post(script, "name=" + Encode(name) + "&pw=" + pw + "&lip=192.168.0.10", source);
+        return Post(script, "name=" + PercentEncode(name) + "&pw=" + pw + "&lip=192.168.0.10", source);
     }
     Answer AddRoom(const std::string& rname, const std::string& cname, const std::string& sea,
                    const std::string& source = "127.0.0.1") {
-        return Post("zelroomadd.php", "rname=" + Encode(rname) + "&mname=" + Encode("Sea 1") +
-                                          "&pnum=1&plnum=4&lip=192.168.0.10&cname=" + Encode(cname) +
+        return Post("zelroomadd.php", "rname=" + PercentEncode(rname) + "&mname=" + PercentEncode("Sea 1") +
+                                          "&pnum=1&plnum=4&lip=192.168.0.10&cname=" + PercentEncode(cname) +
                                           "&md5_sea=" + kDigest + "&md5_BL=" + kDigest + "&md5_CL=" + kDigest +
-                                          "&fdata=" + Encode(sea),
+                                          "&fdata=" + PercentEncode(sea),
                     source);
     }
     std::string RoomList() { return Post("zelroomget.php", "").body; }

@@ -18,6 +18,14 @@ TEST(PercentDecode, DecodesEscapesAndPlusAndRefusesBrokenEscapes) {
     for (const Case& c : cases) EXPECT_EQ(PercentDecode(c.in), c.out) << c.in;
 }
 
+TEST(PercentEncode, KeepsOnlyUnreservedBytesAndDecodesBackToEveryByte) {
+    EXPECT_EQ(PercentEncode("aZ09-._~ +&=%"), "aZ09-._~%20%2B%26%3D%25");
+    EXPECT_EQ(PercentEncode("\xE6\x8F\x90"), "%E6%8F%90");
+    std::string every;
+    for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+    EXPECT_EQ(PercentDecode(PercentEncode(every)), every);
+}
+
 TEST(ParseForm, ReadsFieldsInAnyOrderAndKeepsTheFirstOfTwins) {
     auto form = ParseForm("name=%41b&pw=x&&lip=1.2.3.4&name=second&empty=");
     ASSERT_TRUE(form);

@@ -9,7 +9,11 @@
 #include "server.h"
 #include "storage.h"
 
+#include "forms.h"
+
 namespace zvs::test {
+
+using zvs::PercentEncode;
 
 struct Answer {
     int status = 0;
@@ -31,8 +35,6 @@ std::string BoardUpload(const std::string& request_file, const std::string& name
                         const std::string& data);
 // The game's picture post: the picture as "upfile", then the request file as "upfile2".
 std::string ImagePost(const std::string& image, const std::string& request_file);
-// The game's percent-encoding: letters, digits and "-._~" stay, every other byte becomes %XX.
-std::string Encode(const std::string& text);
 
 // A temporary folder removed with its contents at the end.
 class TempDir {

@@ -16,14 +16,14 @@ protected:
     }
     Answer Update(const std::string& rname, const std::string& cname, int pnum, int state,
                   const std::string& source = "127.0.0.1") {
-        return Post("zelroomup1.php", "rname=" + Encode(rname) + "&mname=" + Encode("Sea 1") + "&cname=" +
-                                          Encode(cname) + "&pnum=" + std::to_string(pnum) +
+        return Post("zelroomup1.php", "rname=" + PercentEncode(rname) + "&mname=" + PercentEncode("Sea 1") + "&cname=" +
+                                          PercentEncode(cname) + "&pnum=" + std::to_string(pnum) +
                                           "&state=" + std::to_string(state),
                     source);
     }
     Answer Delete(const std::string& rname, const std::string& cname, const std::string& source = "127.0.0.1") {
         return Post("zelroomdel.php",
-                    "rname=" + Encode(rname) + "&mname=" + Encode("Sea 1") + "&cname=" + Encode(cname), source);
+                    "rname=" + PercentEncode(rname) + "&mname=" + PercentEncode("Sea 1") + "&cname=" + PercentEncode(cname), source);
     }
 };
 

@@ -153,15 +153,15 @@ public:
     }
 
 private:
-    std::string Credentials() const { return "name=" + Encode(id_) + "&pw=" + kPassword + "&lip=192.168.0.10"; }
+    std::string Credentials() const { return "name=" + PercentEncode(id_) + "&pw=" + kPassword + "&lip=192.168.0.10"; }
     std::string RoomKey() const {
-        return "rname=" + Encode("load room " + std::to_string(index_)) + "&mname=" + Encode("Sea 1") +
-               "&cname=" + Encode(id_);
+        return "rname=" + PercentEncode("load room " + std::to_string(index_)) + "&mname=" + PercentEncode("Sea 1") +
+               "&cname=" + PercentEncode(id_);
     }
     std::string RoomForm() const {
-        return "rname=" + Encode("load room " + std::to_string(index_)) + "&mname=" + Encode("Sea 1") +
-               "&pnum=1&plnum=4&lip=192.168.0.10&cname=" + Encode(id_) + "&md5_sea=" + kDigest +
-               "&md5_BL=" + kDigest + "&md5_CL=" + kDigest + "&fdata=" + Encode(SeaFile(index_));
+        return "rname=" + PercentEncode("load room " + std::to_string(index_)) + "&mname=" + PercentEncode("Sea 1") +
+               "&pnum=1&plnum=4&lip=192.168.0.10&cname=" + PercentEncode(id_) + "&md5_sea=" + kDigest +
+               "&md5_BL=" + kDigest + "&md5_CL=" + kDigest + "&fdata=" + PercentEncode(SeaFile(index_));
     }
     void Delete(Tally& tally) {
         Exchange e = Send(target_, FormPost(target_.host, "zelroomdel.php", RoomKey()));

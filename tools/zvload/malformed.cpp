@@ -91,7 +91,7 @@ std::string RandomBytes(Rng& rng, std::size_t n) {
 
 std::string FormBody(const Script& s) {
     std::string body;
-    for (const auto& [name, value] : s.fields) body += (body.empty() ? "" : "&") + name + "=" + Encode(value);
+    for (const auto& [name, value] : s.fields) body += (body.empty() ? "" : "&") + name + "=" + PercentEncode(value);
     return body;
 }
 
@@ -177,7 +177,7 @@ Case Generate(Rng& rng, const std::string& host) {
                 std::size_t at = Pick(rng, s.fields.size());
                 for (std::size_t i = 0; i < s.fields.size(); ++i) {
                     const auto& [name, value] = s.fields[i];
-                    std::string v = i == at ? Encode(value) + kBadEscapes[Pick(rng, 9)] : Encode(value);
+                    std::string v = i == at ? PercentEncode(value) + kBadEscapes[Pick(rng, 9)] : PercentEncode(value);
                     broken += (i ? "&" : "") + name + "=" + v;
                 }
             }
@@ -197,7 +197,7 @@ Case Generate(Rng& rng, const std::string& host) {
             } else {
                 for (std::size_t i = 0; i < s.fields.size(); ++i) {
                     const auto& [name, value] = s.fields[i];
-                    std::string v = Encode(value);
+                    std::string v = PercentEncode(value);
                     if (i == pick) {
                         std::size_t limit = Limit(name);
                         std::size_t room = kMaxBody - body.size() - limit - 64;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -189,21 +188,6 @@ std::string BoardUpload(const std::string& host, const std::string& request_file
     const std::string closing = "\r\n" + std::string(kDelimiter) + "--\r\n\r\n";
     std::size_t length = head.size() + request_file.size() + fields.size() + closing.size() - 4;
     return MultipartHead(host, length, kBoundary) + head + request_file + fields + closing;
-}
-
-std::string Encode(const std::string& text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string Shown(const std::string& bytes, std::size_t max) {

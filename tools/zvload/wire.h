@@ -7,7 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "forms.h"
+
 namespace zvload {
+
+using zvs::PercentEncode;
 
 // A numeric loopback address (127.0.0.0/8, ::1; "localhost" reads as 127.0.0.1) with the port;
 // nothing for any other host, so the tester can never be pointed at someone else's machine.
@@ -57,8 +61,6 @@ extern const char* const kDelimiter;  // "--" + boundary, between the parts
 std::string MultipartHead(const std::string& host, std::size_t length, const std::string& boundary);
 std::string PartHead(const std::string& field, const std::string& file);
 std::string TextFields(const std::string& name, const std::string& title, const std::string& data);
-// Letters, digits and "-._~" stay, every other byte becomes %XX.
-std::string Encode(const std::string& text);
 
 // The game's password digest text for the tester's accounts, and a digest of no particular file.
 extern const char* const kPassword;
