@@ -57,22 +57,11 @@ std::shared_ptr<kit::ModelData> Sea() {
     return d;
 }
 
-class FillSavingTest : public SdlBackendTest {
+class FillSavingTest : public FoggedView3DTest {
 protected:
     void SetUp() override {
-        SdlBackendTest::SetUp();
-        renderer = kit::SdlRenderer3D(*backend);
-        ASSERT_NE(renderer, nullptr);
-        view.eye = {0, 40, -300};
-        view.target = {0, 0, 200};
-        view.nearPlane = 1.0f;
-        view.farPlane = 5000.0f;
-        kit::UpdateView(view);
-        state.lighting = false;
-        state.fog = true;
-        state.fogStart = 100.0f;
-        state.fogEnd = 900.0f;
-        state.fogColour = kit::Rgb(180, 200, 220);
+        SetUpView({0, 40, -300}, {0, 0, 200});
+        if (HasFatalFailure()) return;
         // Waves in two blues, ripples light where they show and clear elsewhere.
         waves = Pattern(false, kit::Rgb(20, 60, 120), kit::Rgb(60, 110, 160), 255);
         ripples = Pattern(true, kit::Rgb(230, 240, 250), kit::Rgb(230, 240, 250), 90);
@@ -140,9 +129,6 @@ protected:
     }
 
     const std::vector<Rgbf> kSix = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
-    kit::GlRenderer3D* renderer = nullptr;
-    kit::View3D view;
-    kit::RenderState3D state;
     std::shared_ptr<kit::ModelData> sea = Sea();
     int waves = kit::kInvalid, ripples = kit::kInvalid;
 };

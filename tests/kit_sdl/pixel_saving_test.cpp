@@ -42,23 +42,9 @@ TEST(FullAlphaTest, OnlyEveryPixelOfEveryRowCounts) {
     EXPECT_FALSE(kit::FullAlpha(nullptr, 3, 2, 12));
 }
 
-class PixelSavingTest : public SdlBackendTest {
+class PixelSavingTest : public FoggedView3DTest {
 protected:
-    void SetUp() override {
-        SdlBackendTest::SetUp();
-        renderer = kit::SdlRenderer3D(*backend);
-        ASSERT_NE(renderer, nullptr);
-        view.eye = {0, 0, -200};
-        view.target = {0, 0, 0};
-        view.nearPlane = 1.0f;
-        view.farPlane = 5000.0f;
-        kit::UpdateView(view);
-        state.lighting = false;
-        state.fog = true;
-        state.fogStart = 100.0f;
-        state.fogEnd = 900.0f;
-        state.fogColour = kit::Rgb(180, 200, 220);
-    }
+    void SetUp() override { SetUpView({0, 0, -200}, {0, 0, 0}); }
     // A 16 x 16 RGBA picture file: stripes, or when `clear` see-through but for one corner texel.
     int Picture(const char* name, bool clear) {
         EXPECT_TRUE(WritePng(name, 16, 16, [clear](int x, int y) -> std::uint32_t {
@@ -111,9 +97,6 @@ protected:
         return worst;
     }
 
-    kit::GlRenderer3D* renderer = nullptr;
-    kit::View3D view;
-    kit::RenderState3D state;
 };
 
 TEST_F(PixelSavingTest, OpaquePicturesWithAnAlphaChannelDrawTheSame) {

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/sdl/gl_renderer3d.h"
 #include "kit/sdl/sdl_backend.h"
+#include "kit/view3d.h"
 #include "support/temp_dir.h"
 
 namespace zvtest {
@@ -136,6 +138,31 @@ protected:
 
     TempDir dir;
     std::unique_ptr<kit::Backend> backend;
+};
+
+// The started backend's 3D renderer with a view from `eye` to `target` and a render state of plain
+// colours in a pale fog from 100 to 900: the frame the fill-saving tests compare their ways on.
+class FoggedView3DTest : public SdlBackendTest {
+protected:
+    void SetUpView(kit::Vec3 eye, kit::Vec3 target) {
+        SdlBackendTest::SetUp();
+        renderer = kit::SdlRenderer3D(*backend);
+        ASSERT_NE(renderer, nullptr);
+        view.eye = eye;
+        view.target = target;
+        view.nearPlane = 1.0f;
+        view.farPlane = 5000.0f;
+        kit::UpdateView(view);
+        state.lighting = false;
+        state.fog = true;
+        state.fogStart = 100.0f;
+        state.fogEnd = 900.0f;
+        state.fogColour = kit::Rgb(180, 200, 220);
+    }
+
+    kit::GlRenderer3D* renderer = nullptr;
+    kit::View3D view;
+    kit::RenderState3D state;
 };
 
 }  // namespace zvtest
