@@ -20,7 +20,8 @@ public:
     explicit GameWait(Game& g) : g_(g) {}
 
     void Begin() override {
-        if (g_.run.KitEnded) return;
+        // Under an input script the wait draws nothing (below): the screen keeps what was drawn.
+        if (g_.run.KitEnded || g_.kit.Scripted()) return;
         capture_ = g_.kit.CaptureScreen();
         g_.kit.Clear();
     }
